@@ -1,0 +1,92 @@
+#include "analysis/BasicBlocks.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "instrument/Level1.h"
+#include "x86/OperandInfo.h"
+
+namespace pellork {
+
+namespace {
+
+// The counter that every block holding input instructions increments.
+const std::string& icountSymbol() {
+    static const std::string s = "zorvane_icount";
+    return s;
+}
+
+}  // namespace
+
+bool isOriginalInsn(const AsmLine& l) {
+    const Real* r = std::get_if<Real>(&l);
+    if (!r) return false;
+    const SomeAnns* a = std::get_if<SomeAnns>(&r->insn.anns);
+    if (!a) return false;
+    // Blocks are formed before annotation: an annotated instruction here
+    // means a stage ran out of order.
+    if (!a->anns.empty() || a->pending) internal("isOriginalInsn");
+    return true;
+}
+
+Generator<BasicBlock> singletonGroups(Generator<AsmLine> lines) {
+    while (auto l = lines.next()) {
+        BasicBlock b;
+        b.push_back(std::move(*l));
+        co_yield std::move(b);
+    }
+}
+
+Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) {
+    BasicBlock current;
+    // Position in `current` of its last Real line, if it has one.
+    std::optional<std::size_t> lastReal;
+
+    // Whether line l joins the current block; the tests run in a fixed order
+    // so that a broken annotation set is reported where it is first looked at.
+    auto joins = [&](const AsmLine& l) {
+        if (std::holds_alternative<Pseudo>(l)) return true;
+        if (std::holds_alternative<Label>(l)) return false;
+        if (!isOriginalInsn(l)) return false;  // a DontAnnMe instruction
+        if (!lastReal) return false;
+        const AsmLine& last = current[*lastReal];
+        if (!isOriginalInsn(last)) return false;
+        return inOpcodeSet67(std::get<Real>(last).insn.op);
+    };
+
+    while (auto g = groups.next()) {
+        for (AsmLine& l : *g) {
+            if (!current.empty() && !joins(l)) {
+                co_yield std::move(current);
+                current = BasicBlock{};
+                lastReal.reset();
+            }
+            if (isRealLine(l)) lastReal = current.size();
+            current.push_back(std::move(l));
+        }
+    }
+    if (!current.empty()) co_yield std::move(current);
+}
+
+Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
+    while (auto b = blocks.next()) {
+        if (b->empty()) internal("use_bb: empty bb");
+        std::int32_t n = 0;
+        for (const AsmLine& l : *b)
+            if (isOriginalInsn(l)) ++n;
+        if (n > 0) {
+            const std::int32_t line = lineNumberOf(b->front());
+            // The line is built as a named local: GCC 12 destroys a braced
+            // temporary in a co_yield expression twice.
+            std::vector<Insn> increment = incr64(n, icountSymbol());
+            for (Insn& i : increment) {
+                AsmLine l = Real{line, NoCC{}, std::move(i)};
+                co_yield std::move(l);
+            }
+        }
+        for (AsmLine& l : *b) co_yield std::move(l);
+    }
+}
+
+}  // namespace pellork

@@ -1,0 +1,174 @@
+#include "analysis/CostCentres.h"
+
+#include <utility>
+
+#include "model/ListUtils.h"
+
+namespace pellork {
+
+namespace {
+
+bool isWhite(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 160; }
+
+bool notColon(char c) { return c != ':'; }
+bool notQuote(char c) { return c != '"'; }
+bool notComma(char c) { return c != ','; }
+
+// Cuts words out of a text at white space, front to back, without copying.
+class Words {
+public:
+    explicit Words(std::string_view s) : s_(s) {}
+    // The next word, or an empty view when there is none.
+    std::string_view next() {
+        while (pos_ < s_.size() && isWhite(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        std::size_t start = pos_;
+        while (pos_ < s_.size() && !isWhite(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        return s_.substr(start, pos_ - start);
+    }
+
+private:
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
+
+std::string_view dropLeadingWhite(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && isWhite(static_cast<unsigned char>(s[i]))) ++i;
+    return s.substr(i);
+}
+
+std::string withoutQuotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (notQuote(c)) out += c;
+    return out;
+}
+
+// Commas inside double quotes become underscores; the walk is inside quotes.
+std::string hideQuotedCommasIn(std::string_view s, bool inside) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '"') inside = !inside;
+        else if (inside && !notComma(c)) c = '_';
+        out += c;
+    }
+    return out;
+}
+
+// Where the names come from and the line in force while the walk goes on.
+struct WalkState {
+    StabItem file;
+    LineNumber line;
+    StabItem function;
+};
+
+void applyStab(WalkState& st, std::string_view directive, std::string_view arg) {
+    std::vector<std::string> fields = splitCommas(hideQuotedCommas(arg));
+    if (directive == ".stabn") {
+        if (fields.size() >= 3 && fields[0] == "68") st.line = LineNumber::ofField(std::move(fields[2]));
+        return;
+    }
+    if (fields.size() < 2) return;
+    const std::string& type = fields[1];
+    if (type == "100") {
+        std::string name = withoutQuotes(fields[0]);
+        // The directory stab names a path ending in a slash; it is skipped.
+        if (name.empty() || name.back() != '/') st.file = StabName{std::move(name)};
+    } else if (type == "132") {
+        st.file = StabName{withoutQuotes(fields[0])};
+    } else if (type == "36") {
+        const std::string& f = fields[0];
+        if (withoutQuotes(f).empty()) return;
+        std::size_t end = 0;
+        while (end < f.size() && notColon(f[end])) ++end;
+        st.function = StabName{withoutQuotes(std::string_view(f).substr(0, end))};
+    }
+}
+
+void applyFile(WalkState& st, Words& words) {
+    if (!std::holds_alternative<PlainName>(st.file)) return;
+    std::string_view name = words.next();
+    if (name.empty() || !words.next().empty()) return;  // exactly one argument word
+    if (name.size() > 1 && name.front() == '"' && name.back() == '"')
+        st.file = PlainName{withoutQuotes(name)};
+}
+
+void applyPseudo(WalkState& st, std::string_view text) {
+    Words words(text);
+    std::string_view first = words.next();
+    if (first == ".stabs" || first == ".stabn") {
+        // Only the first argument word counts; it is cut at the first blank.
+        std::string_view arg = words.next();
+        if (!arg.empty()) applyStab(st, first, arg);
+    } else if (first == ".file") {
+        applyFile(st, words);
+    }
+}
+
+void applyLabel(WalkState& st, std::string_view text) {
+    // A function named by a ".stabs" directive is never replaced by a label.
+    if (!std::holds_alternative<PlainName>(st.function)) return;
+    std::string_view name = dropLeadingWhite(text);
+    if (name.substr(0, 2) == ".L") return;  // local labels do not name functions
+    if (!name.empty()) name.remove_suffix(1);  // the ':'
+    st.function = PlainName{std::string(name)};
+}
+
+}  // namespace
+
+const std::string& stabItemText(const StabItem& item) {
+    return std::visit([](const auto& x) -> const std::string& { return x.text; }, item);
+}
+
+std::string hideQuotedCommas(std::string_view s) { return hideQuotedCommasIn(s, false); }
+
+std::vector<std::string> splitCommas(std::string_view s) {
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        std::size_t end = pos;
+        while (end < s.size() && notComma(s[end])) ++end;
+        out.emplace_back(s.substr(pos, end - pos));
+        pos = end + 1;  // past the comma; a comma at the very end leaves nothing
+    }
+    return out;
+}
+
+Generator<AsmLine> attachCCs(StabItem file, LineNumber line, StabItem function,
+                             Generator<AsmLine> lines) {
+    WalkState st{std::move(file), std::move(line), std::move(function)};
+    while (auto l = lines.next()) {
+        if (Real* r = std::get_if<Real>(&*l)) {
+            // Only as far as the first access: a classification failure that
+            // lies behind it is left for whoever walks there.
+            if (hasAccessAnn(r->insn.anns))
+                r->cc = CC{stabItemText(st.file), st.line, stabItemText(st.function)};
+        } else if (const Label* lab = std::get_if<Label>(&*l)) {
+            applyLabel(st, lab->text);
+        } else {
+            applyPseudo(st, std::get<Pseudo>(*l).text);
+        }
+        co_yield std::move(*l);
+    }
+}
+
+Generator<AsmLine> attachCCsFromStart(Generator<AsmLine> lines) {
+    return attachCCs(PlainName{"_unknown_file_"}, LineNumber::ofInt(0),
+                     PlainName{"_unknown_function_"}, std::move(lines));
+}
+
+const std::string& ccGetFileNm(const CostCentre& c) {
+    const CC* x = std::get_if<CC>(&c);
+    if (!x) unhandledCase("ccGetFileNm");
+    return x->file;
+}
+
+const std::string& ccGetFuncNm(const CostCentre& c) {
+    const CC* x = std::get_if<CC>(&c);
+    if (!x) unhandledCase("ccGetFuncNm");
+    return x->func;
+}
+
+}  // namespace pellork

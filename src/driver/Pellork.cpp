@@ -1,0 +1,162 @@
+#include "driver/Pellork.h"
+
+#include <exception>
+#include <new>
+#include <string_view>
+#include <unistd.h>
+
+#include "analysis/Annotate.h"
+#include "analysis/BasicBlocks.h"
+#include "analysis/CostCentres.h"
+#include "analysis/Simplifier.h"
+#include "driver/Dumps.h"
+#include "instrument/Level1.h"
+#include "instrument/Level2.h"
+#include "instrument/Peephole.h"
+#include "instrument/Render.h"
+#include "model/Failure.h"
+#include "model/ListUtils.h"
+#include "model/Output.h"
+#include "model/Pretty.h"
+#include "reader/ParseStage.h"
+#include "reader/Preparser.h"
+
+namespace pellork {
+
+namespace {
+
+Output* gStdout = nullptr;
+Output* gStderr = nullptr;
+
+void flushStreams() {
+    // Standard output first: everything completed before the failure goes out.
+    if (gStdout) gStdout->flush();
+    if (gStderr) gStderr->flush();
+}
+
+// Every argument that begins with "--ddump-" and names no dump.
+std::vector<std::string> badDdumpFlags(const std::vector<std::string>& fs) {
+    std::vector<std::string> out;
+    for (const auto& f : fs)
+        if (f.rfind("--ddump-", 0) == 0 && !isValidDumpFlag(f)) out.push_back(f);
+    return out;
+}
+
+int gErrFd = 2;
+
+void writeStderr(std::string_view s) {
+    while (!s.empty()) {
+        ssize_t w = ::write(gErrFd, s.data(), s.size());
+        if (w < 0) return;
+        s.remove_prefix(static_cast<std::size_t>(w));
+    }
+}
+
+std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
+
+// Steps from the input to the output: the stages wired as streams, each dump
+// written in stage order, then the output.
+void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
+    Generator<PreLine> preparsed = preparse(numberFrom(1, readLines(inFd)));
+    preparsed = writeDump("--ddump-preparsed", level, std::move(preparsed), ppPreLine, err);
+
+    Generator<AsmLine> parsed = parseLines(std::move(preparsed));
+    parsed = writeDump("--ddump-parsed", level, std::move(parsed), ppAsmLineDebug, err);
+
+    Generator<AsmLine> simplified = simpl_wrk(0, std::move(parsed));
+    simplified = writeDump("--ddump-simplified", level, std::move(simplified), ppAsmLineDebug, err);
+
+    Generator<AsmLine> synth;
+    if (level == 0) {
+        synth = std::move(simplified);
+    } else {
+        Generator<BasicBlock> identBbs = merge_bbs(singletonGroups(std::move(simplified)));
+        identBbs = writeDump("--ddump-ident-bbs", level, std::move(identBbs), ppBlockText, err);
+
+        Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
+        useBbs = writeDump("--ddump-use-bbs", level, std::move(useBbs), ppAsmLineDebug, err);
+
+        Generator<AsmLine> annotated = annotate(std::move(useBbs));
+        annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
+
+        if (level == 1) {
+            synth = synthLevel1(std::move(annotated));
+        } else {
+            Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
+            ccs = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
+            synth = synthLevel2(std::move(ccs));
+        }
+    }
+    synth = writeDump("--ddump-synth", level, std::move(synth), ppAsmLineDebug, err);
+
+    Generator<AsmLine> final = peephole(std::move(synth));
+    final = writeDump("--ddump-peephole", level, std::move(final), ppAsmLineDebug, err);
+
+    writeOutput(std::move(final), hook, out);
+}
+
+int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err) {
+    if (args.empty()) internal("lib_path not supplied by `zorvane'");
+    const std::string& libPath = args[0];
+    setFlags(std::vector<std::string>(args.begin() + 1, args.end()));
+
+    std::vector<std::string> badFlags = badDdumpFlags(flags());
+    if (!badFlags.empty()) {
+        std::string report = "pellork: bad debugging flag(s): ";
+        for (std::size_t i = 0; i < badFlags.size(); ++i) {
+            if (i) report += ' ';
+            report += badFlags[i];
+        }
+        report += "\n   valid debugging flags are\n";
+        for (const auto& d : validDumpFlags()) {
+            report += "      ";
+            report += d.flag;
+            report += '\n';
+        }
+        writeStderr(report);
+        return 1;
+    }
+
+    if (hasFlag("-v")) writeStderr("pellork-0.01: annotating ...\n");
+
+    int level;
+    if (hasFlag("--level0")) level = 0;
+    else if (hasFlag("--level1")) level = 1;
+    else if (hasFlag("--level2")) level = 2;
+    else internal("profiling level not supplied by `zorvane'");
+
+    // The hook file is opened now, before any input is read; its text is
+    // read only while it is copied behind the program.
+    HookSource hook;
+    if (level == 1) hook = HookSource::open(libPath + "/zorvane_hooks1_x86.s");
+    if (level == 2) hook = HookSource::open(libPath + "/zorvane_hooks2_x86.s");
+
+    doFile(level, inFd, hook, out, err);
+    out.flush();
+    return 0;
+}
+
+}  // namespace
+
+int runMain(const std::vector<std::string>& args, StdFds fds) {
+    Output out(fds.out, 1 << 16);
+    Output err(fds.err, 1 << 16);
+    gErrFd = fds.err;
+    gStdout = &out;
+    gStderr = &err;
+    int status;
+    try {
+        status = run(args, fds.in, out, err);
+    } catch (const RunFailure& f) {
+        status = reportFailure(f, flushStreams, fds.err);
+    } catch (const std::bad_alloc&) {
+        status = reportFailure(RunFailure("out of memory"), flushStreams, fds.err);
+    } catch (const std::exception& e) {
+        status = reportFailure(RunFailure(e.what()), flushStreams, fds.err);
+    }
+    gStdout = nullptr;
+    gStderr = nullptr;
+    return status;
+}
+
+}  // namespace pellork

@@ -1,0 +1,209 @@
+#include "instrument/CcTable.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/ListUtils.h"
+#include "model/Show.h"
+
+namespace pellork {
+
+namespace {
+
+// Every cost centre handed to the table is a CC (the supplied ones are taken
+// from lines that carry one).
+const CC& ccOf(const CostCentre& c) {
+    const CC* x = std::get_if<CC>(&c);
+    if (!x) unhandledCase("ccTable");
+    return *x;
+}
+
+// Positions of the distinct keys, numbered in the order of first occurrence.
+class FirstIndex {
+public:
+    // The key's position, given it the next one if it is new.
+    std::int32_t add(std::string_view key, bool& isNew) {
+        auto [it, inserted] = index_.try_emplace(key, static_cast<std::int32_t>(index_.size()));
+        isNew = inserted;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::int32_t> index_;
+};
+
+// The first pair of each distinct function name, as (name, "name(file)");
+// `at(i)` gives the i-th (function, file) pair.
+template <class At>
+std::vector<std::pair<std::string, std::string>> nubFunctions(std::size_t n, At at) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::unordered_set<std::string_view> seen;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto [func, file] = at(i);
+        if (!seen.insert(func).second) continue;
+        std::string canon;
+        canon.reserve(func.size() + file.size() + 2);
+        canon.append(func).append("(").append(file).append(")");
+        out.emplace_back(std::string(func), std::move(canon));
+    }
+    return out;
+}
+
+const std::string kCommentLead = "\t# ";
+const std::string kItemLead = "\t#    ";  // the comment lead and three blanks
+const std::string kLongLead = "\t.long ";
+const std::string kByteLead = "\t.byte ";
+
+const std::string& byteLine(unsigned char c) {
+    static const std::array<std::string, 256> lines = [] {
+        std::array<std::string, 256> v;
+        for (int i = 0; i < 256; ++i) v[static_cast<std::size_t>(i)] = kByteLead + showInt(i);
+        return v;
+    }();
+    return lines[c];
+}
+
+const std::string& byteZero() { return byteLine(0); }
+
+// The four zero words that close every point record.
+const std::array<std::string, 4>& zeroLongs() {
+    static const std::array<std::string, 4> v = [] {
+        std::array<std::string, 4> z;
+        for (auto& s : z) s = kLongLead + showInt(0);
+        return z;
+    }();
+    return v;
+}
+
+template <class Emit>
+void forStringLines(const std::string& s, Emit emit) {
+    emit(kCommentLead + showQuoted(s));
+    for (char ch : s) emit(byteLine(static_cast<unsigned char>(ch)));
+    emit(byteZero());
+}
+
+template <class Emit>
+void forPointLines(const Point& p, Emit emit) {
+    emit(kCommentLead + showIntTriple(p));
+    for (std::int32_t x : p) emit(kLongLead + showInt(x));
+    for (const auto& z : zeroLongs()) emit(z);
+}
+
+AsmLine mkPseudo0(std::string text) { return Pseudo{0, std::move(text)}; }
+
+}  // namespace
+
+std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs) {
+    std::vector<std::string> out;
+    FirstIndex index;
+    for (const auto& c : ccs) {
+        bool isNew;
+        index.add(ccOf(c).file, isNew);
+        if (isNew) out.push_back(ccOf(c).file);
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> nubFstParen(
+    const std::vector<std::pair<std::string, std::string>>& pairs) {
+    return nubFunctions(pairs.size(), [&](std::size_t i) {
+        return std::pair<std::string_view, std::string_view>(pairs[i].first, pairs[i].second);
+    });
+}
+
+// indexOf of the file name and of the function name, computed by hashing:
+// every name looked up is one of the list, so the first position is the
+// one its first occurrence was given.
+std::vector<CookedPoint> cookPoints(const std::vector<CostCentre>& ccs) {
+    std::vector<CookedPoint> out;
+    out.reserve(ccs.size());
+    FirstIndex files, funcs;
+    for (const auto& c : ccs) {
+        const CC& x = ccOf(c);
+        bool isNew;
+        std::int32_t file = files.add(x.file, isNew);
+        std::int32_t func = funcs.add(x.func, isNew);
+        out.push_back(CookedPoint{file, x.line, func});
+    }
+    return out;
+}
+
+std::vector<std::string> stringTable(const std::vector<std::string>& strings) {
+    std::vector<std::string> out;
+    for (const auto& s : strings) forStringLines(s, [&](std::string l) { out.push_back(std::move(l)); });
+    return out;
+}
+
+std::vector<std::string> stringBytes(const std::string& s) {
+    std::vector<std::string> out;
+    out.reserve(s.size() + 1);
+    for (char ch : s) out.push_back(byteLine(static_cast<unsigned char>(ch)));
+    out.push_back(byteZero());
+    return out;
+}
+
+std::vector<std::string> ccPointLines(const std::vector<Point>& points) {
+    std::vector<std::string> out;
+    out.reserve(8 * points.size());
+    for (const auto& p : points) forPointLines(p, [&](std::string l) { out.push_back(std::move(l)); });
+    return out;
+}
+
+Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
+    std::vector<CookedPoint> points = cookPoints(ccs);
+    return ccTable(std::move(ccs), std::move(points));
+}
+
+Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint> points) {
+    // The derived lists, made once and shared by the comments and the data.
+    const std::vector<std::string> files = fileNames(ccs);
+    const std::vector<std::pair<std::string, std::string>> funcs =
+        nubFunctions(ccs.size(), [&](std::size_t i) {
+            const CC& x = ccOf(ccs[i]);
+            return std::pair<std::string_view, std::string_view>(x.func, x.file);
+        });
+
+    co_yield mkPseudo0(kCommentLead);
+    co_yield mkPseudo0(kCommentLead + "---- start of the cost centers ----");
+    co_yield mkPseudo0(kCommentLead + "file names:");
+    for (const auto& f : files) co_yield mkPseudo0(kItemLead + f);
+    co_yield mkPseudo0(kCommentLead + "canonicalised function names:");
+    for (const auto& g : funcs) co_yield mkPseudo0(kItemLead + g.second);
+    co_yield mkPseudo0(kCommentLead + "raw source points:");
+    // The first row that reads line numbers: an unreadable one fails here,
+    // after the rows in front of it were delivered.
+    for (const auto& c : ccs) co_yield mkPseudo0(kItemLead + showCostCentre(c));
+    co_yield mkPseudo0(kCommentLead + "cooked source points:");
+    for (const auto& p : points) co_yield mkPseudo0(kItemLead + showIntTriple(p.triple()));
+    co_yield mkPseudo0("\t.data");
+    co_yield mkPseudo0("\t.align 4");
+    co_yield mkPseudo0(".Lzorvane_magic_table:");
+    co_yield mkPseudo0(kCommentLead + "number of filenames, funcnames, points, cc addr");
+    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(files.size())));
+    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(funcs.size())));
+    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(points.size())));
+    co_yield mkPseudo0(kLongLead + ".Lzorvane_magic_buckets");
+    for (const auto& f : files) {
+        std::vector<std::string> rows;
+        forStringLines(f, [&](std::string l) { rows.push_back(std::move(l)); });
+        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+    }
+    for (const auto& g : funcs) {
+        std::vector<std::string> rows;
+        forStringLines(g.second, [&](std::string l) { rows.push_back(std::move(l)); });
+        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+    }
+    co_yield mkPseudo0("\t.align 4");
+    co_yield mkPseudo0(".Lzorvane_magic_buckets:");
+    for (const auto& p : points) {
+        std::vector<std::string> rows;
+        rows.reserve(8);
+        forPointLines(p.triple(), [&](std::string l) { rows.push_back(std::move(l)); });
+        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+    }
+    co_yield mkPseudo0(kCommentLead);
+    co_yield mkPseudo0(kCommentLead + "---- end of the cost centers ----");
+}
+
+}  // namespace pellork

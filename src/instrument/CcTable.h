@@ -1,0 +1,46 @@
+#pragma once
+// The cost-centre table appended to the program at level 2.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/Asm.h"
+#include "model/Generator.h"
+
+namespace pellork {
+
+using Point = std::array<std::int32_t, 3>;
+
+// One cooked source point: the file and function indices of a cost centre and
+// its line number, which is kept unread so that the points can be made and
+// counted before anything reads a line number.
+struct CookedPoint {
+    std::int32_t file;
+    LineNumber line;
+    std::int32_t func;
+    Point triple() const { return {file, line.value(), func}; }  // reads the line number
+};
+
+// The distinct file names in the order of their first occurrence.
+std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs);
+// (function, "function(file)") for the first pair of each distinct function name.
+std::vector<std::pair<std::string, std::string>> nubFstParen(
+    const std::vector<std::pair<std::string, std::string>>& pairs);
+// One point per cost centre, in order; no line number is read.
+std::vector<CookedPoint> cookPoints(const std::vector<CostCentre>& ccs);
+// For every string: its quoted comment line and its byte lines.
+std::vector<std::string> stringTable(const std::vector<std::string>& strings);
+// "\t.byte c" for every character code, then "\t.byte 0".
+std::vector<std::string> stringBytes(const std::string& s);
+// Eight lines per point: the comment and the seven words of its record.
+std::vector<std::string> ccPointLines(const std::vector<Point>& points);
+
+// The table's lines, every one a Pseudo line numbered 0, produced front to
+// back; a line number is read only as the row that shows it is produced.
+// `points` is cookPoints(ccs), made once by the caller that counted them.
+Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint> points);
+Generator<AsmLine> ccTable(std::vector<CostCentre> ccs);
+
+}  // namespace pellork

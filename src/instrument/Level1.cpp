@@ -1,0 +1,76 @@
+#include "instrument/Level1.h"
+
+#include "model/ListUtils.h"
+#include "model/Show.h"
+
+namespace pellork {
+
+const Operand& opLitZero() {
+    static const Operand v = OP_LIT{constOf(posNum("0"))};
+    return v;
+}
+
+std::vector<Insn> incr64(std::int32_t n, const std::string& symbol) {
+    std::vector<Insn> out;
+    out.reserve(4);
+    out.push_back(insnPushfl());
+    out.push_back(Insn{DontAnnMe{}, Opcode::O_addl,
+                       {OP_LIT{constOf(posNum(showInt(n)))}, OP_D{constOf(posName(symbol))}}});
+    // The high word's operand is written number first (4+s): the peephole
+    // pass recognises exactly this term order.
+    out.push_back(Insn{DontAnnMe{}, Opcode::O_adcl,
+                       {opLitZero(), OP_D{Const{{posNum4(), posName(symbol)}}}}});
+    out.push_back(insnPopfl());
+    return out;
+}
+
+const std::vector<Insn>& incrReads() {
+    static const std::vector<Insn> v = incr64(1, "zorvane_level1_reads");
+    return v;
+}
+
+const std::vector<Insn>& incrWrites() {
+    static const std::vector<Insn> v = incr64(1, "zorvane_level1_writes");
+    return v;
+}
+
+const std::vector<Insn>& incrReadsWrites() {
+    static const std::vector<Insn> v = [] {
+        std::vector<Insn> both = incrReads();
+        both.insert(both.end(), incrWrites().begin(), incrWrites().end());
+        return both;
+    }();
+    return v;
+}
+
+std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns) {
+    std::vector<Insn> out;
+    for (const auto& a : anns) {
+        const std::vector<Insn>* piece;
+        if (std::holds_alternative<AnnR>(a)) piece = &incrReads();
+        else if (std::holds_alternative<AnnM>(a)) piece = &incrReadsWrites();
+        else if (std::holds_alternative<AnnW>(a)) piece = &incrWrites();
+        else unhandledCase("useIncAnns");
+        out.insert(out.end(), piece->begin(), piece->end());
+    }
+    return out;
+}
+
+Generator<AsmLine> synthLevel1(Generator<AsmLine> lines) {
+    while (auto line = lines.next()) {
+        Real* r = std::get_if<Real>(&*line);
+        if (r && hasAccessAnn(r->insn.anns)) {
+            // The whole list: a failure pending behind the first access is raised here.
+            std::vector<Insn> incs = useIncAnns(annsOf(r->insn.anns));
+            for (auto& j : incs) {
+                // Built as a named line: GCC 12 destroys a braced temporary
+                // inside a co_yield expression twice.
+                AsmLine inc = Real{r->line, r->cc, std::move(j)};
+                co_yield std::move(inc);
+            }
+        }
+        co_yield std::move(*line);
+    }
+}
+
+}  // namespace pellork

@@ -1,0 +1,35 @@
+#pragma once
+// Level 2: a hook call before every memory access, and the cost-centre table.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "model/Asm.h"
+#include "model/Generator.h"
+
+namespace pellork {
+
+// $.Lzorvane_magic_buckets+28k: the address of instruction k's record.
+Operand recordOperand(std::int32_t k);
+
+// The seven instructions of one access's hook call for instruction number k.
+// `op` is the instruction's opcode and `implicitStack` tells an implicit stack
+// access of pushl, call, popl or ret (written for the pushed stack already)
+// from an operand the instruction names: a named operand based on %esp is
+// handed to the leal 8 bytes higher (12 for the destination of popl), since
+// the sequence has pushed two words by then.
+std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack);
+
+// The lines that stand for one line, and the next instruction number.
+std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine line);
+
+// Real(n, c, s) for every s of the sequences, then Real(n, c, i).
+std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
+                               std::vector<Insn> sequences);
+
+// The level-2 program: the whole input is read and the cost centres checked
+// against the instrumented instructions before the first line is delivered;
+// the synthesised lines follow, then the cost-centre table.
+Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs);
+
+}  // namespace pellork

@@ -1,0 +1,82 @@
+#pragma once
+// A pull stream: a C++20 coroutine that yields values one at a time. A
+// failure raised inside the coroutine is stored and rethrown at the
+// consumer's pull, so failures appear in the order the values are pulled.
+#include <coroutine>
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pellork {
+
+template <class T>
+class Generator {
+public:
+    struct promise_type {
+        std::optional<T> current;
+        std::exception_ptr error;
+
+        Generator get_return_object() {
+            return Generator(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(T v) {
+            current.emplace(std::move(v));
+            return {};
+        }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+    using handle = std::coroutine_handle<promise_type>;
+
+    Generator() = default;
+    Generator(Generator&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    Generator& operator=(Generator&& o) noexcept {
+        if (this != &o) {
+            reset();
+            h_ = std::exchange(o.h_, nullptr);
+        }
+        return *this;
+    }
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
+    ~Generator() { reset(); }
+
+    // The next value, or nothing at the end of the stream.
+    std::optional<T> next() {
+        if (!h_ || h_.done()) return std::nullopt;
+        h_.resume();
+        auto& p = h_.promise();
+        if (p.error) std::rethrow_exception(std::exchange(p.error, nullptr));
+        if (h_.done()) return std::nullopt;
+        std::optional<T> out(std::move(p.current));
+        p.current.reset();
+        return out;
+    }
+
+private:
+    explicit Generator(handle h) : h_(h) {}
+    void reset() {
+        if (h_) h_.destroy();
+        h_ = nullptr;
+    }
+    handle h_;
+};
+
+// A stream over values already held (a materialised stage being replayed).
+template <class T>
+Generator<T> replay(std::vector<T> values) {
+    for (auto& v : values) co_yield std::move(v);
+}
+
+// Drains a stream into a vector.
+template <class T>
+std::vector<T> drain(Generator<T> g) {
+    std::vector<T> out;
+    while (auto v = g.next()) out.push_back(std::move(*v));
+    return out;
+}
+
+}  // namespace pellork

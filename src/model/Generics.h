@@ -1,0 +1,189 @@
+#pragma once
+// Tokens, parse results and the parser combinators the reader is built from,
+// and the error reporters (model/Failure.h).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "model/Failure.h"
+
+namespace pellork {
+
+// ---------------------------------------------------------------- tokens
+
+enum class TokenKind : std::uint8_t {
+    LReg, LNum, LName, LLabel,
+    LComma, LLParen, LRParen, LPlus, LMinus, LStar, LDollar,
+};
+
+// A token's text is a view into the statement it was read from; the four
+// text-carrying kinds have one, the seven punctuation kinds have none.
+struct Token {
+    TokenKind kind;
+    std::string_view text;
+
+    bool operator==(const Token& o) const { return kind == o.kind && text == o.text; }
+};
+
+inline Token LReg(std::string_view t) { return {TokenKind::LReg, t}; }
+inline Token LNum(std::string_view t) { return {TokenKind::LNum, t}; }
+inline Token LName(std::string_view t) { return {TokenKind::LName, t}; }
+inline Token LLabel(std::string_view t) { return {TokenKind::LLabel, t}; }
+inline constexpr Token LComma{TokenKind::LComma, {}};
+inline constexpr Token LLParen{TokenKind::LLParen, {}};
+inline constexpr Token LRParen{TokenKind::LRParen, {}};
+inline constexpr Token LPlus{TokenKind::LPlus, {}};
+inline constexpr Token LMinus{TokenKind::LMinus, {}};
+inline constexpr Token LStar{TokenKind::LStar, {}};
+inline constexpr Token LDollar{TokenKind::LDollar, {}};
+
+inline bool eqToken(const Token& a, const Token& b) { return a == b; }
+
+// The tokens of one statement, lexed in full. When the statement holds a
+// character that begins no token, the list ends there with a pending lexical
+// error, raised only when a parser asks for the token at that place.
+class Tokens {
+public:
+    Tokens() = default;
+    Tokens(std::vector<Token> toks, std::optional<std::string> lexError)
+        : toks_(std::move(toks)), lexError_(std::move(lexError)) {}
+
+    // The token at position i, nullptr at the end of the list; asking for
+    // the position of a bad character raises its lexical error.
+    const Token* at(std::size_t i) const {
+        if (i < toks_.size()) return &toks_[i];
+        if (lexError_) bad(*lexError_);
+        return nullptr;
+    }
+    std::size_t size() const { return toks_.size(); }
+    const std::vector<Token>& tokens() const { return toks_; }
+    const std::optional<std::string>& lexError() const { return lexError_; }
+
+private:
+    std::vector<Token> toks_;
+    std::optional<std::string> lexError_;  // the complete text handed to `bad`
+};
+
+// ---------------------------------------------------------------- parse results
+
+// POk: the value and the position of the first token not consumed (the
+// remaining tokens are always a suffix). PFail is the empty optional.
+template <class V>
+struct POk {
+    V value;
+    std::size_t rest;
+};
+template <class V>
+using ParseResult = std::optional<POk<V>>;
+inline constexpr std::nullopt_t PFail = std::nullopt;
+
+// A parser is any callable (const Tokens&, std::size_t) -> ParseResult<V>.
+
+// ---------------------------------------------------------------- combinators
+
+// Consumes nothing, never fails; its value is the empty list.
+template <class V>
+auto pEmpty() {
+    return [](const Tokens&, std::size_t i) -> ParseResult<std::vector<V>> {
+        return POk<std::vector<V>>{{}, i};
+    };
+}
+
+// An LName whose text is exactly n gives v.
+template <class V>
+auto pNameIs(std::string n, V v) {
+    return [n = std::move(n), v = std::move(v)](const Tokens& ts, std::size_t i) -> ParseResult<V> {
+        const Token* t = ts.at(i);
+        if (t && t->kind == TokenKind::LName && t->text == n) return POk<V>{v, i + 1};
+        return PFail;
+    };
+}
+
+// The front token is the given punctuation token; its value is nothing.
+inline auto pPunct(TokenKind k) {
+    return [k](const Tokens& ts, std::size_t i) -> ParseResult<std::monostate> {
+        const Token* t = ts.at(i);
+        if (t && t->kind == k) return POk<std::monostate>{{}, i + 1};
+        return PFail;
+    };
+}
+
+// Ordered, committing choice: q is tried only when p fails on the same tokens.
+template <class P, class Q>
+auto pAlt(P p, Q q) {
+    return [p = std::move(p), q = std::move(q)](const Tokens& ts, std::size_t i) {
+        auto r = p(ts, i);
+        if (r) return r;
+        return q(ts, i);
+    };
+}
+
+template <class P>
+auto pAlts(P p) {
+    return p;
+}
+template <class P, class Q, class... Rest>
+auto pAlts(P p, Q q, Rest... rest) {
+    return pAlts(pAlt(std::move(p), std::move(q)), std::move(rest)...);
+}
+
+// Greedy repetition; never fails, never gives a match back.
+template <class P>
+auto pStar(P p) {
+    return [p = std::move(p)](const Tokens& ts, std::size_t i) {
+        using V = std::decay_t<decltype(p(ts, i)->value)>;
+        std::vector<V> out;
+        for (;;) {
+            auto r = p(ts, i);
+            if (!r) break;
+            out.push_back(std::move(r->value));
+            i = r->rest;
+        }
+        return ParseResult<std::vector<V>>(POk<std::vector<V>>{std::move(out), i});
+    };
+}
+
+// Zero or more items separated by LComma, as the ordered choice of: two or
+// more items; one item; none. Never fails; a trailing comma stays unread.
+template <class P>
+auto pCommaList(P p) {
+    return [p = std::move(p)](const Tokens& ts, std::size_t i) {
+        using V = std::decay_t<decltype(p(ts, i)->value)>;
+        using R = ParseResult<std::vector<V>>;
+        auto comma = [](const Tokens& tk, std::size_t j) -> bool {
+            const Token* t = tk.at(j);
+            return t && t->kind == TokenKind::LComma;
+        };
+        // Alternative 1: p, LComma, pStar (p LComma), p.
+        if (auto first = p(ts, i)) {
+            if (comma(ts, first->rest)) {
+                std::vector<V> items;
+                items.push_back(std::move(first->value));
+                std::size_t j = first->rest + 1;
+                for (;;) {  // pStar of (p followed by LComma)
+                    auto item = p(ts, j);
+                    if (!item || !comma(ts, item->rest)) break;
+                    items.push_back(std::move(item->value));
+                    j = item->rest + 1;
+                }
+                if (auto last = p(ts, j)) {
+                    items.push_back(std::move(last->value));
+                    return R(POk<std::vector<V>>{std::move(items), last->rest});
+                }
+            }
+            // Alternative 2: the first item alone, parsed again from i.
+            auto one = p(ts, i);
+            std::vector<V> items;
+            items.push_back(std::move(one->value));
+            return R(POk<std::vector<V>>{std::move(items), one->rest});
+        }
+        // Alternative 3: no item.
+        return R(POk<std::vector<V>>{{}, i});
+    };
+}
+
+}  // namespace pellork

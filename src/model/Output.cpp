@@ -1,0 +1,97 @@
+#include "model/Output.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "model/Failure.h"
+
+namespace pellork {
+
+void Output::writeAll(std::string_view s) {
+    const char* p = s.data();
+    std::size_t n = s.size();
+    while (n > 0) {
+        ssize_t w = ::write(fd_, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            ioFailure("write", "<stdout>", errno);
+        }
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+HookSource HookSource::open(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) ioFailure("openFile", path, errno);
+    HookSource h;
+    h.fd_ = fd;
+    h.path_ = path;
+    return h;
+}
+
+HookSource::HookSource(HookSource&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
+
+HookSource& HookSource::operator=(HookSource&& o) noexcept {
+    if (this != &o) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = o.fd_;
+        path_ = std::move(o.path_);
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+HookSource::~HookSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void HookSource::copyTo(Output& out) {
+    if (fd_ < 0) return;
+    std::string block(1 << 16, '\0');
+    for (;;) {
+        ssize_t r = ::read(fd_, block.data(), block.size());
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ioFailure("hGetContents", path_, errno);
+        }
+        if (r == 0) break;
+        out.write(std::string_view(block.data(), static_cast<std::size_t>(r)));
+    }
+}
+
+Generator<std::string> readLines(int fd) {
+    std::string block(1 << 16, '\0');
+    std::string partial;
+    bool any = false;  // whether text stands after the last newline
+    for (;;) {
+        ssize_t r = ::read(fd, block.data(), block.size());
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ioFailure("hGetContents", "<stdin>", errno);
+        }
+        if (r == 0) break;
+        std::string_view chunk(block.data(), static_cast<std::size_t>(r));
+        std::size_t start = 0;
+        for (;;) {
+            std::size_t nl = chunk.find('\n', start);
+            if (nl == std::string_view::npos) {
+                partial.append(chunk.substr(start));
+                any = any || start < chunk.size();
+                break;
+            }
+            partial.append(chunk.substr(start, nl - start));
+            co_yield std::move(partial);
+            partial.clear();
+            any = false;
+            start = nl + 1;
+        }
+    }
+    if (any) co_yield std::move(partial);
+}
+
+}  // namespace pellork

@@ -1,0 +1,78 @@
+#include "model/Show.h"
+
+namespace pellork {
+
+std::string showInt(std::int32_t n) { return std::to_string(n); }
+
+std::string showIntArg(std::int32_t n) {
+    if (n < 0) return "(" + std::to_string(n) + ")";
+    return std::to_string(n);
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+    static constexpr std::string_view kAscii[32] = {
+        "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",  "b",   "t",   "n",
+        "v",   "f",   "r",   "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+        "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    out += '"';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        bool hasNext = i + 1 < s.size();
+        unsigned char next = hasNext ? static_cast<unsigned char>(s[i + 1]) : 0;
+        if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c >= 32 && c <= 126) {
+            out += static_cast<char>(c);
+        } else if (c < 32) {
+            out += '\\';
+            out += kAscii[c];
+            // "\SO" followed by "H" would read as "\SOH": separate them.
+            if (c == 14 && hasNext && next == 'H') out += "\\&";
+        } else if (c == 127) {
+            out += "\\DEL";
+        } else {
+            out += '\\';
+            out += std::to_string(c);
+            // A numeric escape followed by a digit would absorb it: separate them.
+            if (hasNext && next >= '0' && next <= '9') out += "\\&";
+        }
+    }
+    out += '"';
+}
+
+std::string showQuoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    appendQuoted(out, s);
+    return out;
+}
+
+std::string showCostCentre(const CostCentre& cc) {
+    if (std::holds_alternative<NoCC>(cc)) return "NoCC";
+    const CC& c = std::get<CC>(cc);
+    std::string out = "CC ";
+    appendQuoted(out, c.file);
+    out += ' ';
+    out += showIntArg(c.line.value());
+    out += ' ';
+    appendQuoted(out, c.func);
+    return out;
+}
+
+std::string showIntTriple(const std::array<std::int32_t, 3>& t) {
+    return "(" + showInt(t[0]) + "," + showInt(t[1]) + "," + showInt(t[2]) + ")";
+}
+
+std::string_view showRegister(Register r) {
+    static constexpr std::string_view kNames[kRegisterCount] = {
+        "EAX", "EBX", "ECX", "EDX", "EDI", "ESI", "EBP", "ESP", "AX",   "BX",   "CX",
+        "DX",  "SI",  "DI",  "BP",  "AL",  "BL",  "CL",  "DL",  "AH",   "BH",   "CH",
+        "DH",  "ST_0", "ST_1", "ST_2", "ST_3", "ST_4", "ST_5", "ST_6", "ST_7"};
+    return kNames[static_cast<int>(r)];
+}
+
+std::string_view showOpcode(Opcode op) { return opcodeName(op); }
+
+}  // namespace pellork

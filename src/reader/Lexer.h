@@ -1,0 +1,27 @@
+#pragma once
+// Turns one instruction statement into tokens; owns the register table.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/Asm.h"
+#include "model/Generics.h"
+
+namespace pellork {
+
+// The 32 register names the reader accepts, in table order.
+const std::vector<std::pair<std::string, Register>>& registerTable();
+const std::vector<std::string>& regNames();
+
+// The register of the first table entry named exactly `text`, or nothing.
+// Never fails: the lexer and the parsers use it while reading a statement;
+// the failing lookup (findReg) is made once the statement has parsed.
+std::optional<Register> lookupReg(std::string_view text);
+
+// Lexes the whole statement; a bad character ends the list with a pending
+// lexical error. Token texts are views into `text`, which must outlive them.
+Tokens lexer(std::string_view text);
+
+}  // namespace pellork

@@ -1,0 +1,65 @@
+#include "reader/ParseStage.h"
+
+#include <string>
+#include <utility>
+
+#include "reader/Lexer.h"
+#include "reader/Parsers.h"
+
+namespace pellork {
+
+namespace {
+
+[[noreturn]] void syntaxError(std::int32_t n, std::string_view s) {
+    std::string m = "(stdin):";
+    m += std::to_string(n);
+    m += ": syntax error on `";
+    m += s;
+    m += "'\n";
+    bad(m);
+}
+
+Insn parseInsn(std::int32_t n, std::string_view s) {
+    const Tokens toks = lexer(s);
+    try {
+        auto op = pOpcode(toks, 0);
+        if (!op) syntaxError(n, s);
+        auto ops = pOperands(toks, op->rest);
+        // Asking for the token behind the operands raises a pending
+        // lexical error that lies there.
+        if (toks.at(ops->rest)) syntaxError(n, s);
+        // The whole statement was read, so every register token is exactly
+        // one register field, in field order: resolve them now, in order.
+        for (const Token& t : toks.tokens())
+            if (t.kind == TokenKind::LReg) findReg(t.text);
+        return Insn{someAnnsNone(), op->value, std::move(ops->value)};
+    } catch (const NestingTooDeep&) {
+        std::string m = "(stdin):";
+        m += std::to_string(n);
+        m += ": expression nested too deeply";
+        bad(m);
+    }
+}
+
+}  // namespace
+
+AsmLine parseLine(PreLine&& p) {
+    return std::visit(
+        [](auto&& x) -> AsmLine {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, PrePseudo>) return Pseudo{x.line, std::move(x.text)};
+            else if constexpr (std::is_same_v<T, PreLabel>) return Label{x.line, std::move(x.text)};
+            else return Real{x.line, NoCC{}, parseInsn(x.line, x.text)};
+        },
+        std::move(p));
+}
+
+AsmLine parseLine(const PreLine& p) { return parseLine(PreLine(p)); }
+
+AsmLine forceLine(AsmLine l) { return l; }
+
+Generator<AsmLine> parseLines(Generator<PreLine> statements) {
+    while (auto p = statements.next()) co_yield forceLine(parseLine(std::move(*p)));
+}
+
+}  // namespace pellork

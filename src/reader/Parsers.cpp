@@ -1,0 +1,257 @@
+#include "reader/Parsers.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace pellork {
+
+namespace {
+
+// ---------------------------------------------------------------- nesting depth
+
+thread_local int nesting = 0;
+
+// Held by every parser that recursion passes through; bounds the depth.
+class Nest {
+public:
+    Nest() {
+        if (++nesting > kMaxNesting) {
+            --nesting;
+            throw NestingTooDeep{};
+        }
+    }
+    ~Nest() { --nesting; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+};
+
+// ---------------------------------------------------------------- tokens
+
+bool isKind(const Tokens& ts, std::size_t i, TokenKind k) {
+    const Token* t = ts.at(i);
+    return t && t->kind == k;
+}
+
+// The text of a text-carrying token of kind k at i, if that is what stands there.
+const Token* textToken(const Tokens& ts, std::size_t i, TokenKind k) {
+    const Token* t = ts.at(i);
+    return t && t->kind == k ? t : nullptr;
+}
+
+// A register field while parsing; see the header.
+Register regField(std::string_view text) { return lookupReg(text).value_or(Register::EAX); }
+
+// ---------------------------------------------------------------- formulas
+
+template <class Make>
+ParseResult<UnsignedFormula> pUFText(const Tokens& ts, std::size_t i, TokenKind k, Make make) {
+    if (const Token* t = textToken(ts, i, k)) return POk<UnsignedFormula>{make(std::string(t->text)), i + 1};
+    return PFail;
+}
+
+ParseResult<UnsignedFormula> pUFNum(const Tokens& ts, std::size_t i) {
+    return pUFText(ts, i, TokenKind::LNum, [](std::string s) { return UF_NUM{std::move(s)}; });
+}
+ParseResult<UnsignedFormula> pUFName(const Tokens& ts, std::size_t i) {
+    return pUFText(ts, i, TokenKind::LName, [](std::string s) { return UF_NAME{std::move(s)}; });
+}
+ParseResult<UnsignedFormula> pUFLabel(const Tokens& ts, std::size_t i) {
+    return pUFText(ts, i, TokenKind::LLabel, [](std::string s) { return UF_LABEL{std::move(s)}; });
+}
+
+const auto pUFAtom = pAlts(pUFNum, pUFName, pUFLabel);
+
+// atom '*' formula: products nest to the right, their left factor an atom.
+ParseResult<UnsignedFormula> pUFTimes(const Tokens& ts, std::size_t i) {
+    auto a = pUFAtom(ts, i);
+    if (!a || !isKind(ts, a->rest, TokenKind::LStar)) return PFail;
+    auto b = pUF(ts, a->rest + 1);
+    if (!b) return PFail;
+    return POk<UnsignedFormula>{ufTimes(std::move(a->value), std::move(b->value)), b->rest};
+}
+
+// '(' formula ')': the parentheses leave no trace.
+ParseResult<UnsignedFormula> pUFParens(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LLParen)) return PFail;
+    auto f = pUF(ts, i + 1);
+    if (!f || !isKind(ts, f->rest, TokenKind::LRParen)) return PFail;
+    return POk<UnsignedFormula>{std::move(f->value), f->rest + 1};
+}
+
+const auto pUFChoice = pAlts(pUFTimes, pUFParens, pUFAtom);
+
+// ---------------------------------------------------------------- constants
+
+ParseResult<SignedFormula> pPosTerm(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LPlus)) return PFail;
+    auto f = pUF(ts, i + 1);
+    if (!f) return PFail;
+    return POk<SignedFormula>{Pos{std::move(f->value)}, f->rest};
+}
+ParseResult<SignedFormula> pNegTerm(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LMinus)) return PFail;
+    auto f = pUF(ts, i + 1);
+    if (!f) return PFail;
+    return POk<SignedFormula>{Neg{std::move(f->value)}, f->rest};
+}
+
+const auto pSignedTerms = pStar(pAlts(pPosTerm, pNegTerm));
+
+// The first term, then as many signed terms as follow.
+ParseResult<Const> constFrom(SignedFormula first, const Tokens& ts, std::size_t i) {
+    auto terms = pSignedTerms(ts, i);
+    Const c;
+    c.terms.reserve(1 + terms->value.size());
+    c.terms.push_back(std::move(first));
+    for (auto& t : terms->value) c.terms.push_back(std::move(t));
+    return POk<Const>{std::move(c), terms->rest};
+}
+
+ParseResult<Const> pConstPos(const Tokens& ts, std::size_t i) {
+    auto f = pUF(ts, i);
+    if (!f) return PFail;
+    return constFrom(Pos{std::move(f->value)}, ts, f->rest);
+}
+ParseResult<Const> pConstNeg(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LMinus)) return PFail;
+    auto f = pUF(ts, i + 1);
+    if (!f) return PFail;
+    return constFrom(Neg{std::move(f->value)}, ts, f->rest);
+}
+
+const auto pConstChoice = pAlts(pConstPos, pConstNeg);
+
+// ---------------------------------------------------------------- addressing modes
+
+// reg ',' reg ',' num
+ParseResult<AddrMode> pAmBIS(const Tokens& ts, std::size_t i) {
+    const Token* b = textToken(ts, i, TokenKind::LReg);
+    if (!b || !isKind(ts, i + 1, TokenKind::LComma)) return PFail;
+    const Token* x = textToken(ts, i + 2, TokenKind::LReg);
+    if (!x || !isKind(ts, i + 3, TokenKind::LComma)) return PFail;
+    const Token* s = textToken(ts, i + 4, TokenKind::LNum);
+    if (!s) return PFail;
+    return POk<AddrMode>{AM_BIS{regField(b->text), regField(x->text), std::string(s->text)}, i + 5};
+}
+// reg ',' reg
+ParseResult<AddrMode> pAmBI(const Tokens& ts, std::size_t i) {
+    const Token* b = textToken(ts, i, TokenKind::LReg);
+    if (!b || !isKind(ts, i + 1, TokenKind::LComma)) return PFail;
+    const Token* x = textToken(ts, i + 2, TokenKind::LReg);
+    if (!x) return PFail;
+    return POk<AddrMode>{AM_BI{regField(b->text), regField(x->text)}, i + 3};
+}
+// ',' reg ',' num
+ParseResult<AddrMode> pAmIS(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LComma)) return PFail;
+    const Token* x = textToken(ts, i + 1, TokenKind::LReg);
+    if (!x || !isKind(ts, i + 2, TokenKind::LComma)) return PFail;
+    const Token* s = textToken(ts, i + 3, TokenKind::LNum);
+    if (!s) return PFail;
+    return POk<AddrMode>{AM_IS{regField(x->text), std::string(s->text)}, i + 4};
+}
+// reg
+ParseResult<AddrMode> pAmB(const Tokens& ts, std::size_t i) {
+    const Token* b = textToken(ts, i, TokenKind::LReg);
+    if (!b) return PFail;
+    return POk<AddrMode>{AM_B{regField(b->text)}, i + 1};
+}
+
+const auto pAddrModeChoice = pAlts(pAmBIS, pAmBI, pAmIS, pAmB);
+
+// '(' addressing mode ')'
+ParseResult<AddrMode> pParenAddrMode(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LLParen)) return PFail;
+    auto m = pAddrModeChoice(ts, i + 1);
+    if (!m || !isKind(ts, m->rest, TokenKind::LRParen)) return PFail;
+    return POk<AddrMode>{std::move(m->value), m->rest + 1};
+}
+
+// ---------------------------------------------------------------- operands
+
+ParseResult<Operand> pOpReg(const Tokens& ts, std::size_t i) {
+    const Token* r = textToken(ts, i, TokenKind::LReg);
+    if (!r) return PFail;
+    return POk<Operand>{OP_REG{regField(r->text)}, i + 1};
+}
+ParseResult<Operand> pOpLit(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LDollar)) return PFail;
+    auto c = pConst(ts, i + 1);
+    if (!c) return PFail;
+    return POk<Operand>{OP_LIT{std::move(c->value)}, c->rest};
+}
+ParseResult<Operand> pOpDA(const Tokens& ts, std::size_t i) {
+    auto c = pConst(ts, i);
+    if (!c) return PFail;
+    auto m = pParenAddrMode(ts, c->rest);
+    if (!m) return PFail;
+    return POk<Operand>{OP_DA{std::move(c->value), std::move(m->value)}, m->rest};
+}
+ParseResult<Operand> pOpD(const Tokens& ts, std::size_t i) {
+    auto c = pConst(ts, i);
+    if (!c) return PFail;
+    return POk<Operand>{OP_D{std::move(c->value)}, c->rest};
+}
+ParseResult<Operand> pOpA(const Tokens& ts, std::size_t i) {
+    auto m = pParenAddrMode(ts, i);
+    if (!m) return PFail;
+    return POk<Operand>{OP_A{std::move(m->value)}, m->rest};
+}
+ParseResult<Operand> pOpStar(const Tokens& ts, std::size_t i) {
+    if (!isKind(ts, i, TokenKind::LStar)) return PFail;
+    auto o = pOperand(ts, i + 1);
+    if (!o) return PFail;
+    return POk<Operand>{opStar(std::move(o->value)), o->rest};
+}
+
+const auto pOperandChoice = pAlts(pOpReg, pOpLit, pOpDA, pOpD, pOpA, pOpStar);
+const auto pOperandList = pCommaList(pOperand);
+
+}  // namespace
+
+// ---------------------------------------------------------------- entry points
+
+// Every mnemonic is a whole LName token, so a lookup by its text gives the
+// opcode that the ordered choice over the table would.
+ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i) {
+    static const std::unordered_map<std::string_view, Opcode> byMnemonic = [] {
+        std::unordered_map<std::string_view, Opcode> m;
+        m.reserve(kOpcodeCount);
+        for (int k = 0; k < kOpcodeCount; ++k)
+            m.emplace(opcodeMnemonic(opcodeFromOrdinal(k)), opcodeFromOrdinal(k));
+        return m;
+    }();
+    const Token* t = textToken(ts, i, TokenKind::LName);
+    if (!t) return PFail;
+    auto it = byMnemonic.find(t->text);
+    if (it == byMnemonic.end()) return PFail;
+    return POk<Opcode>{it->second, i + 1};
+}
+
+ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i) {
+    Nest nest;
+    return pUFChoice(ts, i);
+}
+
+ParseResult<Const> pConst(const Tokens& ts, std::size_t i) { return pConstChoice(ts, i); }
+
+ParseResult<AddrMode> pAddrMode(const Tokens& ts, std::size_t i) { return pAddrModeChoice(ts, i); }
+
+ParseResult<Operand> pOperand(const Tokens& ts, std::size_t i) {
+    Nest nest;
+    return pOperandChoice(ts, i);
+}
+
+ParseResult<std::vector<Operand>> pOperands(const Tokens& ts, std::size_t i) {
+    return pOperandList(ts, i);
+}
+
+Register findReg(std::string_view text) {
+    if (auto r = lookupReg(text)) return *r;
+    std::string m = "findReg: `";
+    m += text;
+    m += '\'';
+    incomplete(m);
+}
+
+}  // namespace pellork

@@ -1,0 +1,34 @@
+#pragma once
+// The opcode and operand parsers of one instruction statement.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "model/Asm.h"
+#include "model/Generics.h"
+#include "reader/Lexer.h"  // lookupReg
+
+namespace pellork {
+
+ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i);
+ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i);
+ParseResult<Const> pConst(const Tokens& ts, std::size_t i);
+ParseResult<AddrMode> pAddrMode(const Tokens& ts, std::size_t i);
+ParseResult<Operand> pOperand(const Tokens& ts, std::size_t i);
+ParseResult<std::vector<Operand>> pOperands(const Tokens& ts, std::size_t i);
+
+// While parsing, a register text that the table lacks stands as a
+// placeholder register: a statement that fails to parse must report the
+// syntax error, not the register. The parse stage resolves every register
+// text with findReg once the statement has parsed completely.
+
+// The register of a register text; an unknown text ends the run.
+Register findReg(std::string_view text);
+
+// Formulas in parentheses, products and '*' operands nest by recursion; past
+// this depth the parsers throw NestingTooDeep, which the parse stage reports
+// with the line number. Compiler output stays far below it.
+inline constexpr int kMaxNesting = 1000;
+struct NestingTooDeep {};
+
+}  // namespace pellork

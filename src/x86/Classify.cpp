@@ -1,0 +1,322 @@
+#include "x86/Classify.h"
+
+#include <string_view>
+
+#include "model/Pretty.h"
+#include "model/Show.h"
+
+namespace pellork {
+
+namespace {
+
+constexpr std::string_view kStarText = "isMemOp: not sure about *-form";
+
+// The outcome of the memory test on one operand: an indirect target cannot
+// be decided and ends the classification.
+enum class MemTest : std::uint8_t { NotMemory, Memory, Undecidable };
+
+MemTest memTest(const Operand& o) {
+    struct Test {
+        MemTest operator()(const OP_REG&) const { return MemTest::NotMemory; }
+        MemTest operator()(const OP_LIT&) const { return MemTest::NotMemory; }
+        MemTest operator()(const OP_D&) const { return MemTest::Memory; }
+        MemTest operator()(const OP_DA&) const { return MemTest::Memory; }
+        MemTest operator()(const OP_A&) const { return MemTest::Memory; }
+        MemTest operator()(const OP_STAR&) const { return MemTest::Undecidable; }
+    };
+    return std::visit(Test{}, o);
+}
+
+// The classification stops at an undecidable memory test. With no access
+// found before it the failure is raised now; otherwise the accesses found
+// so far stand and the failure waits behind them.
+SomeAnns stopAtUndecidable(std::vector<Annotation>&& kept) {
+    if (kept.empty()) incomplete(kStarText);
+    return SomeAnns{std::move(kept), std::make_shared<const RunFailure>(incompleteFailure(kStarText))};
+}
+
+// The instruction as messages quote it: mnemonic and operands, no annotations.
+std::string debugText(Opcode op, const std::vector<Operand>& operands) {
+    return ppInsn(PPMode::PPDebug, someAnnsNone(), op, operands);
+}
+
+[[noreturn]] void mismatch(const OperandInfo& info, Opcode op, const std::vector<Operand>& operands) {
+    std::string t = "operand info (";
+    t += showOperandInfo(0, info);
+    t += ") doesn't match operand(s): ";
+    t += debugText(op, operands);
+    incomplete(t);
+}
+
+// One access that an effect alternative makes: its kind, its size and the
+// operand (by position) it falls on.
+enum class Access : std::uint8_t { Read, Modify, Write };
+struct Slot {
+    Access access;
+    std::int32_t size;
+    std::size_t operand;
+};
+struct Slots {
+    std::array<Slot, 3> at;
+    std::size_t count;
+};
+
+Slots slotsOf(const OperandEffect& e) {
+    using A = Access;
+    struct Of {
+        Slots operator()(const OE_RR& x) const { return {{{{A::Read, x.s1, 0}, {A::Read, x.s2, 1}}}, 2}; }
+        Slots operator()(const OE_RM& x) const { return {{{{A::Read, x.s1, 0}, {A::Modify, x.s2, 1}}}, 2}; }
+        Slots operator()(const OE_RW& x) const { return {{{{A::Read, x.s1, 0}, {A::Write, x.s2, 1}}}, 2}; }
+        // The first operand only names an address.
+        Slots operator()(const OE_nW& x) const { return {{{{A::Write, x.s, 1}}}, 1}; }
+        Slots operator()(const OE_RRM& x) const {
+            return {{{{A::Read, x.s1, 0}, {A::Read, x.s2, 1}, {A::Modify, x.s3, 2}}}, 3};
+        }
+        Slots operator()(const OE_R& x) const { return {{{{A::Read, x.s, 0}}}, 1}; }
+        Slots operator()(const OE_M& x) const { return {{{{A::Modify, x.s, 0}}}, 1}; }
+        Slots operator()(const OE_W& x) const { return {{{{A::Write, x.s, 0}}}, 1}; }
+    };
+    return std::visit(Of{}, e);
+}
+
+void appendAccess(std::vector<Annotation>& out, Access a, std::int32_t size, const Operand& o) {
+    switch (a) {
+        case Access::Read: out.emplace_back(std::in_place_type<AnnR>, size, o); return;
+        case Access::Modify: out.emplace_back(std::in_place_type<AnnM>, size, o); return;
+        case Access::Write: out.emplace_back(std::in_place_type<AnnW>, size, o); return;
+    }
+    unhandledCase("appendAccess");
+}
+
+const OperandEffect* firstMatching(const std::vector<OperandEffect>& alts, std::size_t n) {
+    for (const OperandEffect& e : alts)
+        if (static_cast<std::size_t>(operandCount(e)) == n) return &e;
+    return nullptr;
+}
+
+// An OI list: the accesses of the first alternative that fits the operand
+// count, keeping those on memory operands, in order.
+SomeAnns classifyByEffects(const OI& info, const OperandInfo& whole, Opcode op,
+                           const std::vector<Operand>& operands) {
+    const OperandEffect* e = firstMatching(info.alts, operands.size());
+    if (!e) mismatch(whole, op, operands);
+    const Slots slots = slotsOf(*e);
+    std::vector<Annotation> out;
+    for (std::size_t k = 0; k < slots.count; ++k) {
+        const Slot& s = slots.at[k];
+        const Operand& o = operands[s.operand];
+        switch (memTest(o)) {
+            case MemTest::NotMemory: break;
+            case MemTest::Memory: appendAccess(out, s.access, s.size, o); break;
+            case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
+        }
+    }
+    return SomeAnns{std::move(out), nullptr};
+}
+
+// A control transfer reads its target only when it is an indirect one in memory.
+SomeAnns classifyJump(Opcode op, const std::vector<Operand>& operands) {
+    static const OperandInfo jumpy = OI_Jumpy{};
+    if (operands.size() != 1) mismatch(jumpy, op, operands);
+    const OP_STAR* star = std::get_if<OP_STAR>(&operands[0]);
+    if (!star) return SomeAnns{};
+    switch (memTest(*star->inner)) {
+        case MemTest::NotMemory: return SomeAnns{};
+        case MemTest::Memory: return SomeAnns{{AnnR{4, *star->inner}}, nullptr};
+        case MemTest::Undecidable: break;
+    }
+    return stopAtUndecidable({});
+}
+
+Operand espSlot(const char* displacement) {
+    return OP_DA{constOf(posNum(displacement)), AM_B{Register::ESP}};
+}
+
+// The constant access lists of the rules that look at no operand.
+struct ImplicitAnns {
+    std::vector<Annotation> ret, scasb, cmpsb, movsl, movsw, movsb, stosl, stosw, stosb;
+};
+
+const ImplicitAnns& implicitAnns() {
+    static const ImplicitAnns lists = [] {
+        const Operand& load = stackLoadSlot();
+        const Operand& src = stringSource();
+        const Operand& dst = stringDest();
+        ImplicitAnns l;
+        l.ret = {AnnR{4, load}};
+        l.scasb = {AnnR{1, dst}};
+        l.cmpsb = {AnnR{1, dst}, AnnR{1, src}};
+        l.movsl = {AnnR{4, src}, AnnW{4, dst}};
+        l.movsw = {AnnR{2, src}, AnnW{2, dst}};
+        l.movsb = {AnnR{1, src}, AnnW{1, dst}};
+        l.stosl = {AnnW{4, dst}};
+        l.stosw = {AnnW{2, dst}};
+        l.stosb = {AnnW{1, dst}};
+        return l;
+    }();
+    return lists;
+}
+
+SomeAnns fixed(const std::vector<Annotation>& anns) { return SomeAnns{anns, nullptr}; }
+
+}  // namespace
+
+const Operand& stackStoreSlot() {
+    static const Operand o = espSlot("4");
+    return o;
+}
+const Operand& stackLoadSlot() {
+    static const Operand o = espSlot("8");
+    return o;
+}
+const Operand& stringSource() {
+    static const Operand o = OP_A{AM_B{Register::ESI}};
+    return o;
+}
+const Operand& stringDest() {
+    static const Operand o = OP_A{AM_B{Register::EDI}};
+    return o;
+}
+
+OperandInfoIndex::OperandInfoIndex(const std::vector<std::pair<Opcode, OperandInfo>>& table) {
+    std::array<int, kOpcodeCount> seen{};
+    for (const auto& [op, info] : table) {
+        const auto i = static_cast<std::size_t>(ordinal(op));
+        if (i >= seen.size()) continue;
+        // An opcode listed twice is as unknown as one not listed at all.
+        byOrdinal_[i] = ++seen[i] == 1 ? &info : nullptr;
+    }
+}
+
+const OperandInfo& OperandInfoIndex::get(Opcode op) const {
+    const auto i = static_cast<std::size_t>(ordinal(op));
+    if (i < byOrdinal_.size() && byOrdinal_[i]) return *byOrdinal_[i];
+    std::string t = "getOperandInfo: no info for: ";
+    t += showOpcode(op);
+    t += '\n';
+    incomplete(t);
+}
+
+const OperandInfo& getOperandInfo(Opcode op) {
+    static const OperandInfoIndex index(x86info());
+    return index.get(op);
+}
+
+std::optional<std::vector<Annotation>> matchOperandEffects(const std::vector<OperandEffect>& alts,
+                                                          const std::vector<Operand>& operands) {
+    const OperandEffect* e = firstMatching(alts, operands.size());
+    if (!e) return std::nullopt;
+    const Slots slots = slotsOf(*e);
+    std::vector<Annotation> out;
+    out.reserve(slots.count);
+    for (std::size_t k = 0; k < slots.count; ++k) {
+        const Slot& s = slots.at[k];
+        appendAccess(out, s.access, s.size, operands[s.operand]);
+    }
+    return out;
+}
+
+bool isMemOp(const Operand& o) {
+    switch (memTest(o)) {
+        case MemTest::NotMemory: return false;
+        case MemTest::Memory: return true;
+        case MemTest::Undecidable: break;
+    }
+    incomplete(kStarText);
+}
+
+bool isMemAnn(const Annotation& a) {
+    if (const auto* r = std::get_if<AnnR>(&a)) return isMemOp(r->op);
+    if (const auto* m = std::get_if<AnnM>(&a)) return isMemOp(m->op);
+    if (const auto* w = std::get_if<AnnW>(&a)) return isMemOp(w->op);
+    unhandledCase("isMemAnn");
+}
+
+SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
+    static const OperandInfo special = OI_Special{};
+    const ImplicitAnns& implicit = implicitAnns();
+    switch (op) {
+        case Opcode::O_pushl: {
+            if (operands.size() != 1) mismatch(special, op, operands);
+            std::vector<Annotation> out;
+            switch (memTest(operands[0])) {
+                case MemTest::NotMemory: break;
+                case MemTest::Memory: out.emplace_back(std::in_place_type<AnnR>, 4, operands[0]); break;
+                case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
+            }
+            out.emplace_back(std::in_place_type<AnnW>, 4, stackStoreSlot());
+            return SomeAnns{std::move(out), nullptr};
+        }
+        case Opcode::O_call: {
+            if (operands.size() != 1) mismatch(special, op, operands);
+            std::vector<Annotation> out;
+            if (const OP_STAR* star = std::get_if<OP_STAR>(&operands[0])) {
+                switch (memTest(*star->inner)) {
+                    case MemTest::NotMemory: break;
+                    case MemTest::Memory: out.emplace_back(std::in_place_type<AnnR>, 4, *star->inner); break;
+                    case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
+                }
+            }
+            out.emplace_back(std::in_place_type<AnnW>, 4, stackStoreSlot());
+            return SomeAnns{std::move(out), nullptr};
+        }
+        case Opcode::O_popl: {
+            if (operands.size() != 1) unhandledCase("classifySpecial");
+            std::vector<Annotation> out;
+            out.emplace_back(std::in_place_type<AnnR>, 4, stackLoadSlot());
+            switch (memTest(operands[0])) {
+                case MemTest::NotMemory: break;
+                case MemTest::Memory: out.emplace_back(std::in_place_type<AnnW>, 4, operands[0]); break;
+                case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
+            }
+            return SomeAnns{std::move(out), nullptr};
+        }
+        case Opcode::O_ret: return fixed(implicit.ret);
+        case Opcode::O_scasb: return fixed(implicit.scasb);
+        case Opcode::O_cmpsb: return fixed(implicit.cmpsb);
+        case Opcode::O_movsl: return fixed(implicit.movsl);
+        case Opcode::O_movsw: return fixed(implicit.movsw);
+        case Opcode::O_movsb: return fixed(implicit.movsb);
+        case Opcode::O_stosl: return fixed(implicit.stosl);
+        case Opcode::O_stosw: return fixed(implicit.stosw);
+        case Opcode::O_stosb: return fixed(implicit.stosb);
+        default: break;
+    }
+    std::string t = "\nunclassifiable opcode: ";
+    t += debugText(op, operands);
+    incomplete(t);
+}
+
+SomeAnns classify(Opcode op, const std::vector<Operand>& operands) {
+    const OperandInfo& info = getOperandInfo(op);
+    struct Rule {
+        Opcode op;
+        const std::vector<Operand>& operands;
+        const OperandInfo& info;
+        SomeAnns operator()(const OI_NoEffect&) const { return SomeAnns{}; }
+        SomeAnns operator()(const OI_Error&) const {
+            std::string t = "unsimplified opcode: ";
+            t += debugText(op, operands);
+            internal(t);
+        }
+        SomeAnns operator()(const OI_Jumpy&) const { return classifyJump(op, operands); }
+        SomeAnns operator()(const OI& x) const { return classifyByEffects(x, info, op, operands); }
+        SomeAnns operator()(const OI_Special&) const { return classifySpecial(op, operands); }
+    };
+    return std::visit(Rule{op, operands, info}, info);
+}
+
+bool isImplicitStackAnn(Opcode op, std::size_t index, std::size_t count) {
+    if (index >= count) return false;
+    switch (op) {
+        // pushl and call store the pushed word after any read of their operand.
+        case Opcode::O_pushl:
+        case Opcode::O_call: return index + 1 == count;
+        // popl and ret load the popped word before anything else.
+        case Opcode::O_popl:
+        case Opcode::O_ret: return index == 0;
+        default: return false;
+    }
+}
+
+}  // namespace pellork

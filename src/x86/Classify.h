@@ -1,0 +1,54 @@
+#pragma once
+// Which memory locations one execution of an instruction reads, writes or
+// modifies, and how many bytes each access covers.
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "model/Asm.h"
+#include "x86/OperandInfo.h"
+
+namespace pellork {
+
+// The accesses of an instruction in their fixed order. A failure found behind
+// some accesses is kept in `pending` (raised when something walks past them);
+// a failure before the first access is raised at once.
+SomeAnns classify(Opcode op, const std::vector<Operand>& operands);
+
+// The information of the opcode's single entry in x86info.
+const OperandInfo& getOperandInfo(Opcode op);
+
+// The lookup behind getOperandInfo, over any table of entries: an opcode with
+// no entry, or with more than one, has no information and fails when asked
+// for. The index points into the table, which must outlive it.
+class OperandInfoIndex {
+public:
+    explicit OperandInfoIndex(const std::vector<std::pair<Opcode, OperandInfo>>& table);
+    const OperandInfo& get(Opcode op) const;
+
+private:
+    std::array<const OperandInfo*, kOpcodeCount> byOrdinal_{};
+};
+
+// The fixed rule of an OI_Special opcode (stack and string instructions);
+// an opcode without a rule fails as unclassifiable.
+SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands);
+
+std::optional<std::vector<Annotation>> matchOperandEffects(const std::vector<OperandEffect>& alts,
+                                                          const std::vector<Operand>& operands);
+bool isMemOp(const Operand& o);
+bool isMemAnn(const Annotation& a);
+
+// Whether annotation number `index` of an instruction with opcode `op` is one
+// of the implicit stack accesses (4(%esp) or 8(%esp)) that the stack rules of
+// pushl, call, popl and ret add, as opposed to an operand the instruction names.
+bool isImplicitStackAnn(Opcode op, std::size_t index, std::size_t count);
+
+// The four implicit operands.
+const Operand& stackStoreSlot();  // 4(%esp)
+const Operand& stackLoadSlot();   // 8(%esp)
+const Operand& stringSource();    // (%esi)
+const Operand& stringDest();      // (%edi)
+
+}  // namespace pellork

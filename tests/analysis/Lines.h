@@ -1,0 +1,78 @@
+#pragma once
+// Small builders for the lines the analysis tests feed through the stages.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/Asm.h"
+#include "model/Generator.h"
+#include "model/Pretty.h"
+
+namespace pellork::testing {
+
+inline Operand reg(Register r) { return OP_REG{r}; }
+inline Operand lit(std::string n) { return OP_LIT{constOf(posNum(std::move(n)))}; }
+inline Operand sym(std::string s) { return OP_D{constOf(posName(std::move(s)))}; }
+// disp(base), e.g. mem("8", Register::EBP) is 8(%ebp).
+inline Operand mem(std::string disp, Register base) {
+    return OP_DA{constOf(posNum(std::move(disp))), AM_B{base}};
+}
+inline Operand star(Operand o) { return opStar(std::move(o)); }
+
+// An input instruction as the reader delivers it: unannotated, NoCC.
+inline AsmLine real(std::int32_t n, Opcode op, std::vector<Operand> ops = {}) {
+    return Real{n, NoCC{}, Insn{someAnnsNone(), op, std::move(ops)}};
+}
+// An instruction the program made itself.
+inline AsmLine made(std::int32_t n, Opcode op, std::vector<Operand> ops = {}) {
+    return Real{n, NoCC{}, Insn{DontAnnMe{}, op, std::move(ops)}};
+}
+// An instruction that already carries annotations.
+inline AsmLine annotated(std::int32_t n, Opcode op, std::vector<Operand> ops,
+                         std::vector<Annotation> anns) {
+    return Real{n, NoCC{}, Insn{SomeAnns{std::move(anns), nullptr}, op, std::move(ops)}};
+}
+inline AsmLine pseudo(std::int32_t n, std::string text) { return Pseudo{n, std::move(text)}; }
+inline AsmLine label(std::int32_t n, std::string text) { return Label{n, std::move(text)}; }
+
+// Runs a stream stage over a whole list.
+template <class In, class Out>
+std::vector<Out> runStage(Generator<Out> (*stage)(Generator<In>), std::vector<In> xs) {
+    return drain(stage(replay(std::move(xs))));
+}
+
+inline std::vector<std::string> finalTexts(const std::vector<AsmLine>& ls) {
+    std::vector<std::string> out;
+    for (const auto& l : ls) out.push_back(ppAsmLineFinal(l));
+    return out;
+}
+
+inline std::vector<std::int32_t> lineNumbers(const std::vector<AsmLine>& ls) {
+    std::vector<std::int32_t> out;
+    for (const auto& l : ls) out.push_back(lineNumberOf(l));
+    return out;
+}
+
+// A source that counts how many lines its consumer has pulled, so a test can
+// see how far a stage reads ahead.
+template <class T>
+Generator<T> counted(std::vector<T> xs, int& pulled) {
+    for (auto& x : xs) {
+        ++pulled;
+        co_yield std::move(x);
+    }
+}
+
+// The message of the failure that f raises; empty when it raises none.
+inline std::string failureOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunFailure& e) {
+        return e.message();
+    }
+    return "";
+}
+
+}  // namespace pellork::testing

@@ -1,0 +1,19 @@
+/* One of two units that each have a static function named helper. */
+#include <stdio.h>
+
+int beta_total(int n);
+
+static int helper(int n)
+{
+    int i, s = 0;
+    for (i = 0; i < n; i++)
+        s += i * 3; /* e2e-loop: 30 */
+    return s;
+}
+
+int main(void)
+{
+    int a = helper(30), b = beta_total(20);
+    printf("alpha %d beta %d\n", a, b);
+    return (a + b) % 7;
+}

@@ -1,0 +1,2 @@
+	# level-1 sample hooks
+	.comm zorvane_icount,8,8

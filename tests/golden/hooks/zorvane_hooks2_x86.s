@@ -1,0 +1,1 @@
+	# level-2 sample hooks (no final newline)

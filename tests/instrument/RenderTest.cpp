@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "instrument/Render.h"
+#include "Lines.h"
+#include "model/ListUtils.h"
+
+using namespace pellork;
+using namespace pellork::testing;
+
+namespace {
+
+// A temporary file, removed at the end of the test.
+class TempFile {
+public:
+    explicit TempFile(const std::string& contents = "") {
+        char name[] = "/tmp/pellork-render-XXXXXX";
+        fd_ = ::mkstemp(name);
+        path_ = name;
+        if (::write(fd_, contents.data(), contents.size()) != static_cast<ssize_t>(contents.size())) std::abort();
+    }
+    ~TempFile() {
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    std::string read() const {
+        std::string out, block(4096, '\0');
+        int fd = ::open(path_.c_str(), O_RDONLY);
+        for (ssize_t r; (r = ::read(fd, block.data(), block.size())) > 0;) out.append(block.data(), r);
+        ::close(fd);
+        return out;
+    }
+
+private:
+    int fd_;
+    std::string path_;
+};
+
+std::vector<AsmLine> program() {
+    return {Pseudo{1, "\t.stabs \"x.c\",100,0,0,.Ltext0"},
+            Pseudo{2, ".file \"x.c\""},
+            Pseudo{3, ".stabn 68,0,4,.LM1"},
+            Label{4, ".stabby:"},
+            Pseudo{5, "  # .stabs in a comment"},
+            Pseudo{6, "\t.sta"},
+            Pseudo{7, " \t.stab"},
+            realLine(8, annotatedInsn("movl %eax,%ebx")),
+            realLine(9, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", 9, "f")),
+            realLine(10, parsedInsn("ret"))};
+}
+
+const std::string kProgramText =
+    ".file \"x.c\"\n.stabby:\n  # .stabs in a comment\n\t.sta\n\tmovl %eax,%ebx\n\tmovl 8(%ebp),%eax\n\tret\n";
+
+std::string written(std::vector<AsmLine> lines, HookSource& hook) {
+    TempFile out;
+    Output o(out.fd(), 16);  // a small buffer: lines go out as they are produced
+    writeOutput(replay(std::move(lines)), hook, o);
+    o.flush();
+    return out.read();
+}
+
+}  // namespace
+
+TEST(IsStabDirective, AfterWhiteSpaceTheFirstFiveCharacters) {
+    struct Case {
+        std::string text;
+        bool stab;
+    } cases[] = {
+        {"\t.stabs \"main:F1\",36,0,0,main", true},
+        {".stabn 68,0,12,.LM2", true},
+        {"   .stab", true},
+        {".stabd", true},
+        {std::string("\xa0\v\f\r\n .stabx"), true},
+        {".sta", false},
+        {"", false},
+        {"\t", false},
+        {"\t# .stabs x", false},
+        {"\t.Stabs x", false},
+        {"x.stabs", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isStabDirective(c.text), c.stab) << c.text;
+}
+
+TEST(RenderFinal, DropsOnlyStabDirectives) {
+    std::vector<std::string> texts = drain(renderFinal(replay(program())));
+    EXPECT_EQ(texts, (std::vector<std::string>{".file \"x.c\"", ".stabby:", "  # .stabs in a comment", "\t.sta",
+                                               "\tmovl %eax,%ebx", "\tmovl 8(%ebp),%eax", "\tret"}));
+    EXPECT_TRUE(drain(renderFinal(replay(std::vector<AsmLine>{Pseudo{1, ".stabs x"}}))).empty());
+}
+
+TEST(WriteOutput, ProgramThenHookTextUnchanged) {
+    TempFile hookFile("\t.data\nzorvane_hook_Rd4:\n\tret");  // no final newline
+    HookSource hook = HookSource::open(hookFile.path());
+    EXPECT_EQ(written(program(), hook), kProgramText + "\t.data\nzorvane_hook_Rd4:\n\tret");
+}
+
+TEST(WriteOutput, EmptyProgramGivesTheHookTextAlone) {
+    TempFile hookFile("# hooks\n");
+    HookSource hook = HookSource::open(hookFile.path());
+    EXPECT_EQ(written({Pseudo{1, "\t.stabs \"x\",1"}}, hook), "# hooks\n");
+    HookSource none;
+    EXPECT_EQ(written({}, none), "");
+    EXPECT_EQ(written(program(), none), kProgramText);
+}
+
+TEST(WriteOutput, FailureStopsTheTextAndTheHook) {
+    TempFile hookFile("HOOK\n");
+    HookSource hook = HookSource::open(hookFile.path());
+    TempFile out;
+    Output o(out.fd(), 1 << 16);
+    std::string msg = failureOf([&] {
+        writeOutput(linesThenFail({Pseudo{1, "a"}, Pseudo{2, "b"}}, "stop"), hook, o);
+    });
+    EXPECT_EQ(msg, "stop");
+    o.flush();
+    EXPECT_EQ(out.read(), "a\nb\n");
+}
+
+TEST(WriteOutput, VerboseReportsDoneAfterTheOutput) {
+    TempFile hookFile("HOOK\n");
+    HookSource hook = HookSource::open(hookFile.path());
+    TempFile out, err;
+    Output o(out.fd(), 1 << 16);
+    int saved = ::dup(2);
+    ::dup2(err.fd(), 2);
+    setFlags({"--level2", "-v"});
+    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), hook, o);
+    // Standard output was flushed before the report was written.
+    std::string outBeforeFlush = out.read();
+    setFlags({});
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_EQ(outBeforeFlush, "a\nHOOK\n");
+    EXPECT_EQ(err.read(), "pellork-0.01: done\n");
+
+    // Without -v nothing goes to standard error.
+    TempFile err2;
+    saved = ::dup(2);
+    ::dup2(err2.fd(), 2);
+    HookSource none;
+    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), none, o);
+    ::dup2(saved, 2);
+    ::close(saved);
+    EXPECT_EQ(err2.read(), "");
+}

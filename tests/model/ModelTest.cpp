@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "model/Failure.h"
+#include "model/ListUtils.h"
+#include "model/Pretty.h"
+
+using namespace pellork;
+
+namespace {
+AsmLine realLine(std::int32_t n, CostCentre cc, Opcode op, std::vector<Operand> ops) {
+    return Real{n, std::move(cc), Insn{someAnnsNone(), op, std::move(ops)}};
+}
+std::string messageOf(void (*f)()) {
+    try {
+        f();
+    } catch (const RunFailure& e) {
+        return e.message();
+    }
+    return "<no failure>";
+}
+}  // namespace
+
+TEST(ModelEquality, StructuralOverEveryField) {
+    Operand a = OP_DA{constOf(posNum("8")), AM_BIS{Register::EBX, Register::ECX, "4"}};
+    AsmLine l = realLine(3, NoCC{}, Opcode::O_movl, {a, OP_REG{Register::EAX}});
+    EXPECT_EQ(l, l);
+    EXPECT_NE(l, realLine(4, NoCC{}, Opcode::O_movl, {a, OP_REG{Register::EAX}}));
+    EXPECT_NE(l, realLine(3, CC{"a", LineNumber::ofInt(1), "f"}, Opcode::O_movl, {a, OP_REG{Register::EAX}}));
+    EXPECT_NE(l, realLine(3, NoCC{}, Opcode::O_movw, {a, OP_REG{Register::EAX}}));
+    // Numbers and scales are texts, never evaluated.
+    EXPECT_NE(Operand(OP_D{constOf(posNum("0x10"))}), Operand(OP_D{constOf(posNum("16"))}));
+    EXPECT_NE(AddrMode(AM_IS{Register::EAX, "4"}), AddrMode(AM_IS{Register::EAX, "04"}));
+    EXPECT_EQ(Operand(opStar(a)), Operand(opStar(a)));
+    EXPECT_NE(Operand(opStar(a)), Operand(opStar(OP_REG{Register::EAX})));
+    EXPECT_EQ(UnsignedFormula(ufTimes(UF_NUM{"2"}, UF_NAME{"x"})), UnsignedFormula(ufTimes(UF_NUM{"2"}, UF_NAME{"x"})));
+    EXPECT_NE(UnsignedFormula(UF_NAME{"x"}), UnsignedFormula(UF_LABEL{"x"}));
+    // The annotation states.
+    EXPECT_NE(someAnnsNone(), AnnotationSet(DontAnnMe{}));
+    EXPECT_NE(someAnnsNone(), AnnotationSet(SomeAnns{{AnnC{"save"}}, nullptr}));
+    EXPECT_TRUE(isUnannotated(someAnnsNone()));
+    EXPECT_FALSE(isUnannotated(AnnotationSet(DontAnnMe{})));
+    // Other line kinds.
+    EXPECT_FALSE(isRealLine(Label{1, "a:"}));
+    EXPECT_FALSE(isRealLine(Pseudo{1, ".text"}));
+    EXPECT_TRUE(isRealLine(l));
+    EXPECT_NE(AsmLine(Label{1, "a:"}), AsmLine(Pseudo{1, "a:"}));
+}
+
+TEST(ModelConstants, SharedValues) {
+    EXPECT_EQ(ppFinal(insnPushfl()), "pushfl");
+    EXPECT_EQ(ppFinal(insnPopfl()), "popfl");
+    EXPECT_EQ(insnPushfl().anns, AnnotationSet(DontAnnMe{}));
+    EXPECT_EQ(ppFinal(Const{{posNum4()}}), "4");
+    EXPECT_EQ(opcodeMnemonic(Opcode::O_movl), "movl");
+    EXPECT_EQ(opcodeMnemonic(Opcode::O_nop), "nop");
+    EXPECT_EQ(ordinal(Opcode::O_nop), 205);
+    EXPECT_EQ(ordinal(Opcode::O_sall), 16);
+    EXPECT_EQ(opcodeName(Opcode::O_repz), "O_repz");
+}
+
+TEST(Failures, ReportersFrameTheirMessages) {
+    EXPECT_EQ(messageOf([] { bad("x"); }), "\npellork: Bad input: x\n");
+    EXPECT_EQ(messageOf([] { incomplete(""); }), "\npellork: Unhandled instruction set artefact:\n   \n");
+    EXPECT_EQ(messageOf([] { internal("t\n"); }), "\npellork: Internal error: t\n\n");
+    std::string u = messageOf([] { unhandledCase("someFunction"); });
+    EXPECT_EQ(u.rfind("tests/model/ModelTest.cpp:", 0), 0u) << u;
+    EXPECT_NE(u.find("someFunction"), std::string::npos);
+    EXPECT_EQ(u.substr(u.size() - 2), "\n\n");
+    std::string io = messageOf([] { ioFailure("openFile", "/no/such", ENOENT); });
+    EXPECT_EQ(io, "/no/such: openFile: No such file or directory\n");
+}
+
+TEST(Failures, PendingFailureIsRaisedWhenWalkedPast) {
+    Operand m = OP_A{AM_B{Register::EAX}};
+    SomeAnns s{{AnnR{4, m}}, std::make_shared<const RunFailure>(incompleteFailure("later"))};
+    AnnotationSet set = s;
+    EXPECT_TRUE(hasAccessAnn(set));  // the first access stands before the failure
+    EXPECT_THROW(annsOf(set), RunFailure);
+    SomeAnns none{{}, std::make_shared<const RunFailure>(incompleteFailure("now"))};
+    EXPECT_THROW(hasAccessAnn(AnnotationSet(none)), RunFailure);
+    EXPECT_FALSE(hasAccessAnn(AnnotationSet(DontAnnMe{})));
+    EXPECT_FALSE(hasAccessAnn(AnnotationSet(SomeAnns{{AnnC{"c"}}, nullptr})));
+}
+
+TEST(ListUtils, IndexOfLineCCsAndNumbering) {
+    std::vector<std::string> names{"a.c", "b.c", "a.c"};
+    EXPECT_EQ(indexOf(names, "a.c"), 0);
+    EXPECT_EQ(indexOf(names, "b.c"), 1);
+    try {
+        indexOf({}, "x.c");
+        ADD_FAILURE();
+    } catch (const RunFailure& f) {
+        EXPECT_EQ(f.message(), "\npellork: Internal error: indexOf: \"x.c\"\n\n");
+    }
+    CC c1{"a", LineNumber::ofInt(1), "f"}, c2{"b", LineNumber::ofInt(2), "g"};
+    std::vector<AsmLine> lines{realLine(1, c1, Opcode::O_nop, {}), Label{2, "x:"},
+                               realLine(3, NoCC{}, Opcode::O_nop, {}), realLine(4, c2, Opcode::O_nop, {})};
+    EXPECT_EQ(lineCCs(lines), (std::vector<CostCentre>{c1, c2}));
+    EXPECT_TRUE(lineCCs({Label{1, "x:"}}).empty());
+    EXPECT_TRUE(annsOf(AnnotationSet(DontAnnMe{})).empty());
+    EXPECT_TRUE(annsOf(someAnnsNone()).empty());
+    EXPECT_FALSE(isNotAnnC(AnnC{"x"}));
+    EXPECT_TRUE(isNotAnnC(AnnM{8, OP_A{AM_B{Register::EAX}}}));
+    auto cat = concatAll<int>({{}, {1}, {}, {2, 3}});
+    EXPECT_EQ(cat, (std::vector<int>{1, 2, 3}));
+    auto [xs, ys] = unzipPairs<int, char>({{1, 'a'}, {2, 'b'}});
+    EXPECT_EQ(xs, (std::vector<int>{1, 2}));
+    EXPECT_EQ(ys, (std::vector<char>{'a', 'b'}));
+
+    auto numbered = drain(numberFrom(1, replay(std::vector<std::string>{"x", "y", "z"})));
+    ASSERT_EQ(numbered.size(), 3u);
+    EXPECT_EQ(numbered[2], (std::pair<std::int32_t, std::string>{3, "z"}));
+    EXPECT_TRUE(drain(numberFrom(1, replay(std::vector<std::string>{}))).empty());
+}
+
+TEST(ListUtils, NumberingPastTheLargestIntegerEndsTheRun) {
+    auto g = numberFrom(INT32_MAX - 1, replay(std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(g.next()->first, INT32_MAX - 1);
+    EXPECT_EQ(g.next()->first, INT32_MAX);
+    try {
+        g.next();
+        ADD_FAILURE() << "a third element was numbered";
+    } catch (const RunFailure& f) {
+        EXPECT_EQ(f.message(), "\npellork: Bad input: numberFrom: more than 2147483647 lines\n");
+    }
+    // Exactly at the limit nothing fails.
+    EXPECT_EQ(drain(numberFrom(INT32_MAX, replay(std::vector<int>{1}))).size(), 1u);
+}

@@ -1,0 +1,101 @@
+// Tokenising one statement: token kinds and texts, the "%st(" rule, the
+// register table, and the pending lexical error.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reader/Lexer.h"
+#include "reader/ReaderTestUtil.h"
+
+namespace pellork {
+namespace {
+
+struct Row {
+    std::string text;
+    std::vector<Token> tokens;          // the tokens in front of any bad character
+    std::optional<std::string> error;   // the text of the lexical error, if any
+};
+
+TEST(Lexer, TokensAndErrors) {
+    const Row rows[] = {
+        {"movl $-4,8(%ebp)",
+         {LName("movl"), LDollar, LMinus, LNum("4"), LComma, LNum("8"), LLParen, LReg("%ebp"), LRParen}, {}},
+        {"fxch %st(1)", {LName("fxch"), LReg("%st(1)")}, {}},
+        {"fld %st", {LName("fld"), LReg("%st")}, {}},
+        {"fld %st (1)", {LName("fld"), LReg("%st"), LLParen, LNum("1"), LRParen}, {}},
+        {"%st(12)", {LReg("%st(12)")}, {}},
+        {"%st(8)", {LReg("%st("), LNum("8"), LRParen}, {}},
+        {"%st(x)", {LReg("%st("), LName("x"), LRParen}, {}},
+        {"%st1", {LReg("%st"), LNum("1")}, {}},
+        {"%st(1))", {LReg("%st(1))")}, {}},
+        {"%st(", {LReg("%st(")}, {}},
+        {"0x1fz", {LNum("0x1f"), LName("z")}, {}},
+        {"1b", {LNum("1b")}, {}},
+        {"0xABCDEFx9", {LNum("0xABCDEFx9")}, {}},
+        {"1.5", {LNum("1"), LLabel(".5")}, {}},
+        {".L5+4", {LLabel(".L5"), LPlus, LNum("4")}, {}},
+        {"_x.y2", {LName("_x.y2")}, {}},
+        {"\xC0\xFF\xD8x", {LName("\xC0\xFF\xD8x")}, {}},
+        {"a$b", {LName("a"), LDollar, LName("b")}, {}},
+        {"*%eax+-", {LStar, LReg("%eax"), LPlus, LMinus}, {}},
+        {"nop # a b", {LName("nop")}, {}},
+        {"nop #?", {LName("nop")}, {}},
+        {" \t\r\n\v\f\xA0" "ret", {LName("ret")}, {}},
+        {"", {}, {}},
+        {"%EAX", {}, "lexical error on: `%EAX'"},
+        {"%sp", {}, "lexical error on: `%sp'"},
+        {"movl %es:4,%eax", {LName("movl")}, "lexical error on: `%es:4,%eax'"},
+        {"foo:bar", {LName("foo")}, "lexical error on: `:bar'"},
+        {"movl %eax,%ebx ? # x", {LName("movl"), LReg("%eax"), LComma, LReg("%ebx")},
+         "lexical error on: `? # x'"},
+        {"a\xD7" "b", {LName("a")}, "lexical error on: `\xD7" "b'"},
+        {"x\xAA", {LName("x")}, "lexical error on: `\xAA'"},
+        {"%", {}, "lexical error on: `%'"},
+        {"%eax1", {LReg("%eax"), LNum("1")}, {}},
+        {"%eaxx", {}, "lexical error on: `%eaxx'"},
+    };
+    for (const Row& row : rows) {
+        const Tokens ts = lexer(row.text);
+        EXPECT_EQ(ts.tokens(), row.tokens) << row.text;
+        EXPECT_EQ(ts.lexError(), row.error) << row.text;
+        // The error is raised when the position of the bad character is asked for.
+        auto f = failureOf([&] { ts.at(ts.size()); });
+        EXPECT_EQ(f, row.error ? std::optional<std::string>("\npellork: Bad input: " + *row.error + "\n")
+                               : std::nullopt)
+            << row.text;
+    }
+}
+
+TEST(Lexer, TokenTextsPointIntoTheStatement) {
+    const std::string s = "movl foo,%eax";
+    const Tokens ts = lexer(s);
+    ASSERT_EQ(ts.size(), 4u);
+    EXPECT_EQ(ts.at(1)->text.data(), s.data() + 5);
+    EXPECT_EQ(ts.at(3)->text.data(), s.data() + 9);
+}
+
+TEST(Lexer, RegisterTable) {
+    const auto& t = registerTable();
+    ASSERT_EQ(t.size(), 32u);
+    std::string names;
+    for (const auto& [n, r] : t) names += n + " ";
+    EXPECT_EQ(names,
+              "%eax %ebx %ecx %edx %edi %esi %ebp %esp %ax %bx %cx %dx %si %di %bp "
+              "%al %bl %cl %dl %ah %bh %ch %dh %st %st(0) %st(1) %st(2) %st(3) %st(4) %st(5) %st(6) %st(7) ");
+    // Table entry k names register k, except "%st(0)", a second name of ST_0.
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        Register want = static_cast<Register>(k <= 24 ? std::min<std::size_t>(k, 23) : k - 1);
+        EXPECT_EQ(t[k].second, want) << t[k].first;
+        EXPECT_EQ(lookupReg(t[k].first), want) << t[k].first;
+        EXPECT_EQ(regNames()[k], t[k].first);
+    }
+    for (const char* s : {"%sp", "%EAX", "%st(8)", "%st(12)", "%st(", "%st()", "%st(1", "eax", "%eax ",
+                          "", "%e", "%st(0)x", "%ea\0x"})
+        EXPECT_FALSE(lookupReg(s)) << s;
+    EXPECT_FALSE(lookupReg(std::string_view("%st\0", 4)));
+}
+
+}  // namespace
+}  // namespace pellork

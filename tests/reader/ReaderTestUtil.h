@@ -1,0 +1,36 @@
+#pragma once
+// Helpers shared by the reader tests: the message of the failure a call
+// ends the run with, and printable forms of tokens and operands for gtest.
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "model/Asm.h"
+#include "model/Failure.h"
+#include "model/Generics.h"
+#include "model/Pretty.h"
+
+namespace pellork {
+
+// The message of the RunFailure that f raises, or nothing when f returns.
+inline std::optional<std::string> failureOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunFailure& e) {
+        return e.message();
+    }
+    return std::nullopt;
+}
+
+inline void PrintTo(const Token& t, std::ostream* os) {
+    static const char* const kinds[] = {"LReg", "LNum", "LName", "LLabel", "LComma", "LLParen",
+                                        "LRParen", "LPlus", "LMinus", "LStar", "LDollar"};
+    *os << kinds[static_cast<int>(t.kind)];
+    if (t.kind <= TokenKind::LLabel) *os << " '" << t.text << "'";
+}
+
+inline void PrintTo(const Operand& o, std::ostream* os) { *os << ppOperand(PPMode::PPDebug, o); }
+inline void PrintTo(const Insn& i, std::ostream* os) { *os << ppFinal(i); }
+
+}  // namespace pellork
