@@ -4,6 +4,7 @@
 // consumer's pull, so failures appear in the order the values are pulled.
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,7 +15,11 @@ template <class T>
 class Generator {
 public:
     struct promise_type {
-        std::optional<T> current;
+        // A yielded rvalue stays alive in the suspended coroutine, so only a
+        // pointer to it is kept and the consumer moves it out once; a yielded
+        // lvalue is copied into `held`.
+        T* current = nullptr;
+        std::optional<T> held;
         std::exception_ptr error;
 
         Generator get_return_object() {
@@ -22,8 +27,13 @@ public:
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
-        std::suspend_always yield_value(T v) {
-            current.emplace(std::move(v));
+        std::suspend_always yield_value(T&& v) noexcept {
+            current = std::addressof(v);
+            return {};
+        }
+        std::suspend_always yield_value(const T& v) {
+            held.emplace(v);
+            current = std::addressof(*held);
             return {};
         }
         void return_void() {}
@@ -51,8 +61,8 @@ public:
         auto& p = h_.promise();
         if (p.error) std::rethrow_exception(std::exchange(p.error, nullptr));
         if (h_.done()) return std::nullopt;
-        std::optional<T> out(std::move(p.current));
-        p.current.reset();
+        std::optional<T> out(std::move(*p.current));
+        p.current = nullptr;
         return out;
     }
 

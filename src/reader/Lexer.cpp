@@ -94,7 +94,7 @@ Tokens lexer(std::string_view text) {
             continue;
         }
         switch (c) {
-            case '#': return Tokens(std::move(toks), std::nullopt);  // a comment to the end
+            case '#': i = n; continue;  // a comment to the end
             case '$': toks.push_back(LDollar); ++i; continue;
             case '(': toks.push_back(LLParen); ++i; continue;
             case ')': toks.push_back(LRParen); ++i; continue;
@@ -136,10 +136,12 @@ Tokens lexer(std::string_view text) {
         }
         break;  // a character that begins no token
     }
-    if (i == n) return Tokens(std::move(toks), std::nullopt);
-    std::string err = "lexical error on: `";
-    err += text.substr(i);
-    err += '\'';
+    std::optional<std::string> err;
+    if (i < n) {
+        err.emplace("lexical error on: `");
+        *err += text.substr(i);
+        *err += '\'';
+    }
     return Tokens(std::move(toks), std::move(err));
 }
 

@@ -1,6 +1,7 @@
 #include "reader/Parsers.h"
 
 #include <string>
+#include <utility>
 #include <unordered_map>
 
 namespace pellork {
@@ -25,6 +26,13 @@ public:
     Nest& operator=(const Nest&) = delete;
 };
 
+// A success whose value is built in place from `value` (a value of V or of
+// one of its alternatives), with no temporary V to move from.
+template <class V, class T>
+ParseResult<V> ok(T&& value, std::size_t rest) {
+    return ParseResult<V>(std::in_place, std::forward<T>(value), rest);
+}
+
 // ---------------------------------------------------------------- tokens
 
 bool isKind(const Tokens& ts, std::size_t i, TokenKind k) {
@@ -45,7 +53,7 @@ Register regField(std::string_view text) { return lookupReg(text).value_or(Regis
 
 template <class Make>
 ParseResult<UnsignedFormula> pUFText(const Tokens& ts, std::size_t i, TokenKind k, Make make) {
-    if (const Token* t = textToken(ts, i, k)) return POk<UnsignedFormula>{make(std::string(t->text)), i + 1};
+    if (const Token* t = textToken(ts, i, k)) return ok<UnsignedFormula>(make(std::string(t->text)), i + 1);
     return PFail;
 }
 
@@ -67,7 +75,7 @@ ParseResult<UnsignedFormula> pUFTimes(const Tokens& ts, std::size_t i) {
     if (!a || !isKind(ts, a->rest, TokenKind::LStar)) return PFail;
     auto b = pUF(ts, a->rest + 1);
     if (!b) return PFail;
-    return POk<UnsignedFormula>{ufTimes(std::move(a->value), std::move(b->value)), b->rest};
+    return ok<UnsignedFormula>(ufTimes(std::move(a->value), std::move(b->value)), b->rest);
 }
 
 // '(' formula ')': the parentheses leave no trace.
@@ -75,7 +83,7 @@ ParseResult<UnsignedFormula> pUFParens(const Tokens& ts, std::size_t i) {
     if (!isKind(ts, i, TokenKind::LLParen)) return PFail;
     auto f = pUF(ts, i + 1);
     if (!f || !isKind(ts, f->rest, TokenKind::LRParen)) return PFail;
-    return POk<UnsignedFormula>{std::move(f->value), f->rest + 1};
+    return ok<UnsignedFormula>(std::move(f->value), f->rest + 1);
 }
 
 const auto pUFChoice = pAlts(pUFTimes, pUFParens, pUFAtom);
@@ -86,13 +94,13 @@ ParseResult<SignedFormula> pPosTerm(const Tokens& ts, std::size_t i) {
     if (!isKind(ts, i, TokenKind::LPlus)) return PFail;
     auto f = pUF(ts, i + 1);
     if (!f) return PFail;
-    return POk<SignedFormula>{Pos{std::move(f->value)}, f->rest};
+    return ok<SignedFormula>(Pos{std::move(f->value)}, f->rest);
 }
 ParseResult<SignedFormula> pNegTerm(const Tokens& ts, std::size_t i) {
     if (!isKind(ts, i, TokenKind::LMinus)) return PFail;
     auto f = pUF(ts, i + 1);
     if (!f) return PFail;
-    return POk<SignedFormula>{Neg{std::move(f->value)}, f->rest};
+    return ok<SignedFormula>(Neg{std::move(f->value)}, f->rest);
 }
 
 const auto pSignedTerms = pStar(pAlts(pPosTerm, pNegTerm));
@@ -104,7 +112,7 @@ ParseResult<Const> constFrom(SignedFormula first, const Tokens& ts, std::size_t 
     c.terms.reserve(1 + terms->value.size());
     c.terms.push_back(std::move(first));
     for (auto& t : terms->value) c.terms.push_back(std::move(t));
-    return POk<Const>{std::move(c), terms->rest};
+    return ok<Const>(std::move(c), terms->rest);
 }
 
 ParseResult<Const> pConstPos(const Tokens& ts, std::size_t i) {
@@ -131,7 +139,7 @@ ParseResult<AddrMode> pAmBIS(const Tokens& ts, std::size_t i) {
     if (!x || !isKind(ts, i + 3, TokenKind::LComma)) return PFail;
     const Token* s = textToken(ts, i + 4, TokenKind::LNum);
     if (!s) return PFail;
-    return POk<AddrMode>{AM_BIS{regField(b->text), regField(x->text), std::string(s->text)}, i + 5};
+    return ok<AddrMode>(AM_BIS{regField(b->text), regField(x->text), std::string(s->text)}, i + 5);
 }
 // reg ',' reg
 ParseResult<AddrMode> pAmBI(const Tokens& ts, std::size_t i) {
@@ -139,7 +147,7 @@ ParseResult<AddrMode> pAmBI(const Tokens& ts, std::size_t i) {
     if (!b || !isKind(ts, i + 1, TokenKind::LComma)) return PFail;
     const Token* x = textToken(ts, i + 2, TokenKind::LReg);
     if (!x) return PFail;
-    return POk<AddrMode>{AM_BI{regField(b->text), regField(x->text)}, i + 3};
+    return ok<AddrMode>(AM_BI{regField(b->text), regField(x->text)}, i + 3);
 }
 // ',' reg ',' num
 ParseResult<AddrMode> pAmIS(const Tokens& ts, std::size_t i) {
@@ -148,13 +156,13 @@ ParseResult<AddrMode> pAmIS(const Tokens& ts, std::size_t i) {
     if (!x || !isKind(ts, i + 2, TokenKind::LComma)) return PFail;
     const Token* s = textToken(ts, i + 3, TokenKind::LNum);
     if (!s) return PFail;
-    return POk<AddrMode>{AM_IS{regField(x->text), std::string(s->text)}, i + 4};
+    return ok<AddrMode>(AM_IS{regField(x->text), std::string(s->text)}, i + 4);
 }
 // reg
 ParseResult<AddrMode> pAmB(const Tokens& ts, std::size_t i) {
     const Token* b = textToken(ts, i, TokenKind::LReg);
     if (!b) return PFail;
-    return POk<AddrMode>{AM_B{regField(b->text)}, i + 1};
+    return ok<AddrMode>(AM_B{regField(b->text)}, i + 1);
 }
 
 const auto pAddrModeChoice = pAlts(pAmBIS, pAmBI, pAmIS, pAmB);
@@ -164,7 +172,7 @@ ParseResult<AddrMode> pParenAddrMode(const Tokens& ts, std::size_t i) {
     if (!isKind(ts, i, TokenKind::LLParen)) return PFail;
     auto m = pAddrModeChoice(ts, i + 1);
     if (!m || !isKind(ts, m->rest, TokenKind::LRParen)) return PFail;
-    return POk<AddrMode>{std::move(m->value), m->rest + 1};
+    return ok<AddrMode>(std::move(m->value), m->rest + 1);
 }
 
 // ---------------------------------------------------------------- operands
@@ -172,36 +180,36 @@ ParseResult<AddrMode> pParenAddrMode(const Tokens& ts, std::size_t i) {
 ParseResult<Operand> pOpReg(const Tokens& ts, std::size_t i) {
     const Token* r = textToken(ts, i, TokenKind::LReg);
     if (!r) return PFail;
-    return POk<Operand>{OP_REG{regField(r->text)}, i + 1};
+    return ok<Operand>(OP_REG{regField(r->text)}, i + 1);
 }
 ParseResult<Operand> pOpLit(const Tokens& ts, std::size_t i) {
     if (!isKind(ts, i, TokenKind::LDollar)) return PFail;
     auto c = pConst(ts, i + 1);
     if (!c) return PFail;
-    return POk<Operand>{OP_LIT{std::move(c->value)}, c->rest};
+    return ok<Operand>(OP_LIT{std::move(c->value)}, c->rest);
 }
 ParseResult<Operand> pOpDA(const Tokens& ts, std::size_t i) {
     auto c = pConst(ts, i);
     if (!c) return PFail;
     auto m = pParenAddrMode(ts, c->rest);
     if (!m) return PFail;
-    return POk<Operand>{OP_DA{std::move(c->value), std::move(m->value)}, m->rest};
+    return ok<Operand>(OP_DA{std::move(c->value), std::move(m->value)}, m->rest);
 }
 ParseResult<Operand> pOpD(const Tokens& ts, std::size_t i) {
     auto c = pConst(ts, i);
     if (!c) return PFail;
-    return POk<Operand>{OP_D{std::move(c->value)}, c->rest};
+    return ok<Operand>(OP_D{std::move(c->value)}, c->rest);
 }
 ParseResult<Operand> pOpA(const Tokens& ts, std::size_t i) {
     auto m = pParenAddrMode(ts, i);
     if (!m) return PFail;
-    return POk<Operand>{OP_A{std::move(m->value)}, m->rest};
+    return ok<Operand>(OP_A{std::move(m->value)}, m->rest);
 }
 ParseResult<Operand> pOpStar(const Tokens& ts, std::size_t i) {
     if (!isKind(ts, i, TokenKind::LStar)) return PFail;
     auto o = pOperand(ts, i + 1);
     if (!o) return PFail;
-    return POk<Operand>{opStar(std::move(o->value)), o->rest};
+    return ok<Operand>(opStar(std::move(o->value)), o->rest);
 }
 
 const auto pOperandChoice = pAlts(pOpReg, pOpLit, pOpDA, pOpD, pOpA, pOpStar);
@@ -225,7 +233,7 @@ ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i) {
     if (!t) return PFail;
     auto it = byMnemonic.find(t->text);
     if (it == byMnemonic.end()) return PFail;
-    return POk<Opcode>{it->second, i + 1};
+    return ok<Opcode>(it->second, i + 1);
 }
 
 ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i) {

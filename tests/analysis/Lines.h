@@ -16,8 +16,14 @@ inline Operand reg(Register r) { return OP_REG{r}; }
 inline Operand lit(std::string n) { return OP_LIT{constOf(posNum(std::move(n)))}; }
 inline Operand sym(std::string s) { return OP_D{constOf(posName(std::move(s)))}; }
 // disp(base), e.g. mem("8", Register::EBP) is 8(%ebp).
+// Filled in place: moving a whole OP_DA here makes GCC 12 warn, under the
+// sanitizers, about the unused fields of the other addressing modes.
 inline Operand mem(std::string disp, Register base) {
-    return OP_DA{constOf(posNum(std::move(disp))), AM_B{base}};
+    Operand o{std::in_place_type<OP_DA>};
+    OP_DA& d = std::get<OP_DA>(o);
+    d.c = constOf(posNum(std::move(disp)));
+    d.m = AM_B{base};
+    return o;
 }
 inline Operand star(Operand o) { return opStar(std::move(o)); }
 
