@@ -1,5 +1,7 @@
 #include "instrument/Level2.h"
 
+#include "model/LineStore.h"
+
 #include <array>
 #include <string>
 
@@ -182,23 +184,28 @@ std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine
 
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     // Everything before the first line: the whole stage, its count of
-    // instrumented instructions and the cost centres it supplies.
-    std::vector<AsmLine> lines = drain(std::move(ccs));
+    // instrumented instructions and the cost centres it supplies. The stage
+    // is held compactly while it waits.
+    LineStore held;
     std::size_t used = 0;
-    for (const auto& l : lines)
-        if (const Real* r = std::get_if<Real>(&l))
+    std::vector<CostCentre> supplied;
+    while (auto l = ccs.next()) {
+        if (const Real* r = std::get_if<Real>(&*l)) {
             if (hasAccessAnn(r->insn.anns)) ++used;
-    std::vector<CostCentre> supplied = lineCCs(lines);
+            if (std::holds_alternative<CC>(r->cc)) supplied.push_back(r->cc);
+        }
+        held.push(*l);
+    }
     std::vector<CookedPoint> points = cookPoints(supplied);
     if (points.size() != used) internal("doFile: cc supply/usage mismatch\n");
 
     std::int32_t k = 0;
-    for (auto& l : lines) {
-        auto [next, piece] = synthLine2(k, std::move(l));
+    Generator<AsmLine> lines = held.replay();
+    while (auto l = lines.next()) {
+        auto [next, piece] = synthLine2(k, std::move(*l));
         k = next;
         for (auto& x : piece) co_yield std::move(x);
     }
-    std::vector<AsmLine>().swap(lines);
 
     Generator<AsmLine> table = ccTable(std::move(supplied), std::move(points));
     while (auto t = table.next()) co_yield std::move(*t);
