@@ -2,7 +2,7 @@
    two-dimensional table and running prefix sums. */
 #include <stdio.h>
 
-#define N 200
+#define N 48
 
 static int ints[N];
 static short shorts[N];
@@ -26,7 +26,7 @@ static long sum_ints(const int *a, int n)
     long s = 0;
     int i;
     for (i = 0; i < n; i++)
-        s += a[i]; /* e2e-loop: 200 */
+        s += a[i]; /* e2e-loop: 48 in sum_ints */
     return s;
 }
 

@@ -5,6 +5,8 @@
 typedef unsigned long long u64;
 typedef long long s64;
 
+static u64 vals[100];
+
 static u64 mix(u64 x)
 {
     x ^= x << 13;
@@ -34,7 +36,8 @@ int main(void)
     int i;
     for (i = 0; i < 100; i++) {
         x = mix(x);
-        acc += x; /* e2e-loop: 100 */
+        vals[i] = x; /* e2e-loop: 100 in main */
+        acc += x;
         acc -= x >> 40;
     }
     printf("acc %016llx\n", acc);
@@ -46,6 +49,6 @@ int main(void)
     printf("div %llu %llu %lld %lld\n", acc / 1000003ULL, acc % 97ULL,
            s / -12345LL, s % 1000LL);
     printf("rot %016llx %016llx\n", shifts(x, 5), shifts(x, 37));
-    printf("cmp %d %d %d\n", acc > x, s < t, (s64)acc < 0);
+    printf("cmp %d %d %d %d\n", acc > x, s < t, (s64)acc < 0, vals[17] > vals[71]);
     return 0;
 }

@@ -1,5 +1,5 @@
 /* Halving a signed value makes the compiler shift by one with the
-   one-operand form, which the instrumenter does not accept. */
+   one-operand form, which the instrumenter does not accept (e2e-outside). */
 #include <stdio.h>
 
 int main(int argc, char **argv)

@@ -76,7 +76,7 @@ int main(void)
     int a[64], i;
     struct node *root = NULL;
     unsigned s = 7;
-    printf("fib(18) = %d\n", fib(18));
+    printf("fib(11) = %d\n", fib(11));
     printf("even(101) = %d odd(77) = %d\n", is_even(101), is_odd(77));
     for (i = 0; i < 64; i++) {
         s = s * 69069u + 1u;

@@ -69,7 +69,7 @@ int main(void)
     for (i = 0; i < 8; i++) {
         printf("%s %c %u %d\n", shapes[i].name, shapes[i].kind,
                shapes[i].flags, shapes[i].area);
-        total += shapes[i].area; /* e2e-loop: 8 */
+        total += shapes[i].area; /* e2e-loop: 8 in main */
     }
     memset(&bb, 0, sizeof bb);
     for (i = 0; i < 16; i++)

@@ -3,11 +3,15 @@
 
 int beta_total(int n);
 
+static int table[30];
+
 static int helper(int n)
 {
     int i, s = 0;
     for (i = 0; i < n; i++)
-        s += i * 3; /* e2e-loop: 30 */
+        table[i] = i * 3; /* e2e-loop: 30 in helper */
+    for (i = 0; i < n; i++)
+        s += table[n - 1 - i];
     return s;
 }
 

@@ -5,7 +5,7 @@ static int helper(int n)
 {
     int i, s = 0;
     for (i = 0; i < n; i++)
-        table[i] = i * i - 5; /* e2e-loop: 20 */
+        table[i] = i * i - 5; /* e2e-loop: 20 in helper */
     for (i = 0; i < n; i++)
         s += table[i];
     return s;
