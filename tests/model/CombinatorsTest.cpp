@@ -27,7 +27,10 @@ ParseResult<std::string_view> pTwoNames(const Tokens& ts, std::size_t i) {
     return POk<std::string_view>{"two", b->rest};
 }
 
-Tokens toks(std::vector<Token> v) { return Tokens(std::move(v), std::nullopt); }
+Tokens toks(std::vector<Token> v) {
+    std::optional<std::string> noError;
+    return Tokens(std::move(v), std::move(noError));
+}
 
 std::string joined(const std::vector<std::string_view>& xs) {
     std::string s;
