@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "reader/CharClass.h"
 
@@ -36,45 +35,57 @@ const std::vector<std::string>& regNames() {
 
 namespace {
 
-// Every register name is at most 8 bytes, so a name packs into one 64-bit
-// word (zero-padded; '\0' occurs in no name) and a lookup is a scan of 32
-// word comparisons instead of 32 string comparisons.
+// A register name is at most 6 bytes, so a text of up to 7 bytes packs into
+// one 64-bit key (its bytes, and its length in the top byte). The keys of the
+// table sit in a small open-addressed hash table built once; a lookup is a
+// multiply and one or two word comparisons.
+constexpr std::size_t kMaxPacked = 7;
+constexpr int kSlotBits = 6;  // 64 slots for 32 names
+
 std::uint64_t packName(std::string_view s) {
-    std::uint64_t k = 0;
-    std::memcpy(&k, s.data(), s.size());
+    std::uint64_t k = static_cast<std::uint64_t>(s.size()) << 56;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
     return k;
 }
 
-struct PackedTable {
-    std::array<std::uint64_t, 32> keys{};
-    std::array<Register, 32> regs{};
-    std::size_t count = 0;
+std::size_t slotOf(std::uint64_t k) {
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+}
+
+struct RegisterIndex {
+    std::array<std::uint64_t, 1u << kSlotBits> keys{};  // 0: an empty slot
+    std::array<Register, 1u << kSlotBits> regs{};
 };
 
-const PackedTable& packedTable() {
-    static const PackedTable t = [] {
-        PackedTable p;
+const RegisterIndex& registerIndex() {
+    static const RegisterIndex index = [] {
+        RegisterIndex x;
+        // Table order: a name met twice keeps its first register.
         for (const auto& [name, reg] : registerTable()) {
-            p.keys[p.count] = packName(name);
-            p.regs[p.count] = reg;
-            ++p.count;
+            const std::uint64_t k = packName(name);
+            std::size_t s = slotOf(k);
+            while (x.keys[s] != 0 && x.keys[s] != k) s = (s + 1) % x.keys.size();
+            if (x.keys[s] == 0) {
+                x.keys[s] = k;
+                x.regs[s] = reg;
+            }
         }
-        return p;
+        return x;
     }();
-    return t;
+    return index;
 }
 
 }  // namespace
 
 std::optional<Register> lookupReg(std::string_view text) {
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    const PackedTable& t = packedTable();
+    if (text.empty() || text.size() > kMaxPacked) return std::nullopt;  // key 0 marks an empty slot
+    const RegisterIndex& x = registerIndex();
     const std::uint64_t k = packName(text);
-    // A text holding '\0' could pack like a shorter name; no name holds one.
-    if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    for (std::size_t i = 0; i < t.count; ++i)
-        if (t.keys[i] == k) return t.regs[i];
-    return std::nullopt;
+    for (std::size_t s = slotOf(k);; s = (s + 1) % x.keys.size()) {
+        if (x.keys[s] == k) return x.regs[s];
+        if (x.keys[s] == 0) return std::nullopt;
+    }
 }
 
 Tokens lexer(std::string_view text) {

@@ -1,8 +1,8 @@
 #include "reader/Parsers.h"
 
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 namespace pellork {
 
@@ -40,7 +40,7 @@ bool isKind(const Tokens& ts, std::size_t i, TokenKind k) {
     return t && t->kind == k;
 }
 
-// The text of a text-carrying token of kind k at i, if that is what stands there.
+// The token at i when it is of kind k, else nullptr.
 const Token* textToken(const Tokens& ts, std::size_t i, TokenKind k) {
     const Token* t = ts.at(i);
     return t && t->kind == k ? t : nullptr;
@@ -53,8 +53,9 @@ Register regField(std::string_view text) { return lookupReg(text).value_or(Regis
 
 template <class Make>
 ParseResult<UnsignedFormula> pUFText(const Tokens& ts, std::size_t i, TokenKind k, Make make) {
-    if (const Token* t = textToken(ts, i, k)) return ok<UnsignedFormula>(make(std::string(t->text)), i + 1);
-    return PFail;
+    const Token* t = textToken(ts, i, k);
+    if (!t) return PFail;
+    return ok<UnsignedFormula>(make(std::string(t->text)), i + 1);
 }
 
 ParseResult<UnsignedFormula> pUFNum(const Tokens& ts, std::size_t i) {
@@ -69,15 +70,6 @@ ParseResult<UnsignedFormula> pUFLabel(const Tokens& ts, std::size_t i) {
 
 const auto pUFAtom = pAlts(pUFNum, pUFName, pUFLabel);
 
-// atom '*' formula: products nest to the right, their left factor an atom.
-ParseResult<UnsignedFormula> pUFTimes(const Tokens& ts, std::size_t i) {
-    auto a = pUFAtom(ts, i);
-    if (!a || !isKind(ts, a->rest, TokenKind::LStar)) return PFail;
-    auto b = pUF(ts, a->rest + 1);
-    if (!b) return PFail;
-    return ok<UnsignedFormula>(ufTimes(std::move(a->value), std::move(b->value)), b->rest);
-}
-
 // '(' formula ')': the parentheses leave no trace.
 ParseResult<UnsignedFormula> pUFParens(const Tokens& ts, std::size_t i) {
     if (!isKind(ts, i, TokenKind::LLParen)) return PFail;
@@ -86,7 +78,22 @@ ParseResult<UnsignedFormula> pUFParens(const Tokens& ts, std::size_t i) {
     return ok<UnsignedFormula>(std::move(f->value), f->rest + 1);
 }
 
-const auto pUFChoice = pAlts(pUFTimes, pUFParens, pUFAtom);
+// The ordered choice pUFTimes | pUFParens | pUFAtom, where pUFTimes is
+// atom '*' formula (products nest to the right, their left factor an atom).
+// pUFTimes and pUFAtom begin with the same atom, so it is read once: with
+// an atom in front, pUFTimes either succeeds or leaves pUFParens (which
+// needs a '(') to fail and pUFAtom to give that atom; without one, only
+// pUFParens can succeed. The tokens looked at are the same as the plain
+// choice looks at, so a lexical error surfaces at the same point.
+ParseResult<UnsignedFormula> pUFChoice(const Tokens& ts, std::size_t i) {
+    auto a = pUFAtom(ts, i);
+    if (!a) return pUFParens(ts, i);
+    if (isKind(ts, a->rest, TokenKind::LStar)) {
+        if (auto b = pUF(ts, a->rest + 1))
+            return ok<UnsignedFormula>(ufTimes(std::move(a->value), std::move(b->value)), b->rest);
+    }
+    return a;
+}
 
 // ---------------------------------------------------------------- constants
 
@@ -103,16 +110,18 @@ ParseResult<SignedFormula> pNegTerm(const Tokens& ts, std::size_t i) {
     return ok<SignedFormula>(Neg{std::move(f->value)}, f->rest);
 }
 
-const auto pSignedTerms = pStar(pAlts(pPosTerm, pNegTerm));
+const auto pSignedTerm = pAlts(pPosTerm, pNegTerm);
 
-// The first term, then as many signed terms as follow.
+// The first term, then as many signed terms as follow: pStar of
+// pSignedTerm, collected straight into the constant's own list.
 ParseResult<Const> constFrom(SignedFormula first, const Tokens& ts, std::size_t i) {
-    auto terms = pSignedTerms(ts, i);
     Const c;
-    c.terms.reserve(1 + terms->value.size());
     c.terms.push_back(std::move(first));
-    for (auto& t : terms->value) c.terms.push_back(std::move(t));
-    return ok<Const>(std::move(c), terms->rest);
+    while (auto t = pSignedTerm(ts, i)) {
+        c.terms.push_back(std::move(t->value));
+        i = t->rest;
+    }
+    return ok<Const>(std::move(c), i);
 }
 
 ParseResult<Const> pConstPos(const Tokens& ts, std::size_t i) {
@@ -188,16 +197,15 @@ ParseResult<Operand> pOpLit(const Tokens& ts, std::size_t i) {
     if (!c) return PFail;
     return ok<Operand>(OP_LIT{std::move(c->value)}, c->rest);
 }
-ParseResult<Operand> pOpDA(const Tokens& ts, std::size_t i) {
+// The ordered choice pOpDA | pOpD, where pOpDA is constant '(' mode ')' and
+// pOpD a constant alone. Both begin with the same constant, so it is read
+// once; when the addressing mode does not follow, pOpD's result is that
+// constant, and no token is looked at that pOpDA did not look at.
+ParseResult<Operand> pOpDAorD(const Tokens& ts, std::size_t i) {
     auto c = pConst(ts, i);
     if (!c) return PFail;
-    auto m = pParenAddrMode(ts, c->rest);
-    if (!m) return PFail;
-    return ok<Operand>(OP_DA{std::move(c->value), std::move(m->value)}, m->rest);
-}
-ParseResult<Operand> pOpD(const Tokens& ts, std::size_t i) {
-    auto c = pConst(ts, i);
-    if (!c) return PFail;
+    if (auto m = pParenAddrMode(ts, c->rest))
+        return ok<Operand>(OP_DA{std::move(c->value), std::move(m->value)}, m->rest);
     return ok<Operand>(OP_D{std::move(c->value)}, c->rest);
 }
 ParseResult<Operand> pOpA(const Tokens& ts, std::size_t i) {
@@ -212,7 +220,7 @@ ParseResult<Operand> pOpStar(const Tokens& ts, std::size_t i) {
     return ok<Operand>(opStar(std::move(o->value)), o->rest);
 }
 
-const auto pOperandChoice = pAlts(pOpReg, pOpLit, pOpDA, pOpD, pOpA, pOpStar);
+const auto pOperandChoice = pAlts(pOpReg, pOpLit, pOpDAorD, pOpA, pOpStar);
 const auto pOperandList = pCommaList(pOperand);
 
 }  // namespace
