@@ -20,7 +20,7 @@ AsmLine annotateLine(AsmLine l) {
 // Each line is classified as it is pulled: every consumer pulls a line at the
 // moment it first needs that line's annotations.
 Generator<AsmLine> annotate(Generator<AsmLine> lines) {
-    while (auto l = lines.next()) co_yield annotateLine(std::move(*l));
+    while (auto l = lines.pull()) co_yield annotateLine(std::move(*l));
 }
 
 }  // namespace pellork

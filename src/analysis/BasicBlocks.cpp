@@ -31,7 +31,7 @@ bool isOriginalInsn(const AsmLine& l) {
 }
 
 Generator<BasicBlock> singletonGroups(Generator<AsmLine> lines) {
-    while (auto l = lines.next()) {
+    while (auto l = lines.pull()) {
         BasicBlock b;
         b.push_back(std::move(*l));
         co_yield std::move(b);
@@ -55,7 +55,7 @@ Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) {
         return inOpcodeSet67(std::get<Real>(last).insn.op);
     };
 
-    while (auto g = groups.next()) {
+    while (auto g = groups.pull()) {
         for (AsmLine& l : *g) {
             if (!current.empty() && !joins(l)) {
                 co_yield std::move(current);
@@ -70,7 +70,7 @@ Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) {
 }
 
 Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
-    while (auto b = blocks.next()) {
+    while (auto b = blocks.pull()) {
         if (b->empty()) internal("use_bb: empty bb");
         std::int32_t n = 0;
         for (const AsmLine& l : *b)

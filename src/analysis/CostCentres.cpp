@@ -139,7 +139,7 @@ std::vector<std::string> splitCommas(std::string_view s) {
 Generator<AsmLine> attachCCs(StabItem file, LineNumber line, StabItem function,
                              Generator<AsmLine> lines) {
     WalkState st{std::move(file), std::move(line), std::move(function)};
-    while (auto l = lines.next()) {
+    while (auto l = lines.pull()) {
         if (Real* r = std::get_if<Real>(&*l)) {
             // Only as far as the first access: a classification failure that
             // lies behind it is left for whoever walks there.

@@ -33,7 +33,7 @@ Generator<T> writeDump(std::string_view flag, int level, Generator<T> stage, Pri
     err.write(flag);
     err.write(":\n\n");
     std::vector<T> held;
-    while (auto x = stage.next()) {
+    while (auto x = stage.pull()) {
         err.write(print(*x));
         err.put('\n');
         held.push_back(std::move(*x));

@@ -57,7 +57,7 @@ std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns) {
 }
 
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines) {
-    while (auto line = lines.next()) {
+    while (auto line = lines.pull()) {
         Real* r = std::get_if<Real>(&*line);
         if (r && hasAccessAnn(r->insn.anns)) {
             // The whole list: a failure pending behind the first access is raised here.

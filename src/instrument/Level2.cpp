@@ -189,7 +189,7 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     LineStore held;
     std::size_t used = 0;
     std::vector<CostCentre> supplied;
-    while (auto l = ccs.next()) {
+    while (auto l = ccs.pull()) {
         if (const Real* r = std::get_if<Real>(&*l)) {
             if (hasAccessAnn(r->insn.anns)) ++used;
             if (std::holds_alternative<CC>(r->cc)) supplied.push_back(r->cc);
@@ -201,14 +201,14 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
 
     std::int32_t k = 0;
     Generator<AsmLine> lines = held.replay();
-    while (auto l = lines.next()) {
+    while (auto l = lines.pull()) {
         auto [next, piece] = synthLine2(k, std::move(*l));
         k = next;
         for (auto& x : piece) co_yield std::move(x);
     }
 
     Generator<AsmLine> table = ccTable(std::move(supplied), std::move(points));
-    while (auto t = table.next()) co_yield std::move(*t);
+    while (auto t = table.pull()) co_yield std::move(*t);
 }
 
 }  // namespace pellork

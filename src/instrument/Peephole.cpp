@@ -86,7 +86,7 @@ Generator<AsmLine> peephole(Generator<AsmLine> lines) {
     // Whether the window holds at least n lines, pulling only as far as needed.
     auto have = [&](std::size_t n) {
         while (w.size() < n && !ended) {
-            if (auto l = lines.next()) w.push_back(std::move(*l));
+            if (auto l = lines.pull()) w.push_back(std::move(*l));
             else ended = true;
         }
         return w.size() >= n;

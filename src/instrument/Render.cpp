@@ -37,14 +37,14 @@ bool isStabDirective(std::string_view text) {
 }
 
 Generator<std::string> renderFinal(Generator<AsmLine> lines) {
-    while (auto l = lines.next())
+    while (auto l = lines.pull())
         if (survives(*l)) co_yield ppAsmLineFinal(*l);
 }
 
 void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out) {
     // One scratch text for every line: rendering allocates nothing per line.
     std::string text;
-    while (auto l = lines.next()) {
+    while (auto l = lines.pull()) {
         if (!survives(*l)) continue;
         text.clear();
         appendAsmLine(text, PPMode::PPFinal, *l);

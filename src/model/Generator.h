@@ -66,6 +66,18 @@ public:
         return out;
     }
 
+    // The next value in place, or nullptr at the end of the stream. The value
+    // lives in the producer until the stream is pulled again, so a consumer
+    // moves it out (once) before its next pull.
+    T* pull() {
+        if (!h_ || h_.done()) return nullptr;
+        h_.resume();
+        auto& p = h_.promise();
+        if (p.error) std::rethrow_exception(std::exchange(p.error, nullptr));
+        if (h_.done()) return nullptr;
+        return std::exchange(p.current, nullptr);
+    }
+
 private:
     explicit Generator(handle h) : h_(h) {}
     void reset() {

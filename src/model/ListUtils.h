@@ -18,7 +18,7 @@ template <class T>
 Generator<std::pair<std::int32_t, T>> numberFrom(std::int32_t start, Generator<T> xs) {
     std::int32_t n = start;
     bool exhausted = false;
-    while (auto x = xs.next()) {
+    while (auto x = xs.pull()) {
         if (exhausted) bad("numberFrom: more than 2147483647 lines");
         co_yield std::pair<std::int32_t, T>(n, std::move(*x));
         if (n == INT32_MAX) exhausted = true;

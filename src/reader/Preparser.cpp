@@ -94,7 +94,7 @@ std::vector<PreLine> preparseLine(std::int32_t n, std::string_view s) {
 }
 
 Generator<PreLine> preparse(Generator<std::pair<std::int32_t, std::string>> lines) {
-    while (auto l = lines.next()) {
+    while (auto l = lines.pull()) {
         const std::int32_t n = l->first;
         std::string& text = l->second;
         Splitter split(text);
