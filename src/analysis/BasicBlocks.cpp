@@ -38,7 +38,7 @@ Generator<BasicBlock> singletonGroups(Generator<AsmLine> lines) {
     }
 }
 
-Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) {
+Generator<BasicBlock> merge_bbs(Generator<AsmLine> lines) {
     BasicBlock current;
     // Position in `current` of its last Real line, if it has one.
     std::optional<std::size_t> lastReal;
@@ -55,19 +55,27 @@ Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) {
         return inOpcodeSet67(std::get<Real>(last).insn.op);
     };
 
-    while (auto g = groups.pull()) {
-        for (AsmLine& l : *g) {
-            if (!current.empty() && !joins(l)) {
-                co_yield std::move(current);
-                current = BasicBlock{};
-                lastReal.reset();
-            }
-            if (isRealLine(l)) lastReal = current.size();
-            current.push_back(std::move(l));
+    while (AsmLine* l = lines.pull()) {
+        if (!current.empty() && !joins(*l)) {
+            co_yield std::move(current);
+            current = BasicBlock{};
+            lastReal.reset();
         }
+        if (isRealLine(*l)) lastReal = current.size();
+        current.push_back(std::move(*l));
     }
     if (!current.empty()) co_yield std::move(current);
 }
+
+namespace {
+// The lines of the groups, in order: merging groups is merging their lines.
+Generator<AsmLine> groupLines(Generator<BasicBlock> groups) {
+    while (BasicBlock* g = groups.pull())
+        for (AsmLine& l : *g) co_yield std::move(l);
+}
+}  // namespace
+
+Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) { return merge_bbs(groupLines(std::move(groups))); }
 
 Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
     while (auto b = blocks.pull()) {

@@ -70,7 +70,7 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     if (level == 0) {
         synth = std::move(simplified);
     } else {
-        Generator<BasicBlock> identBbs = merge_bbs(singletonGroups(std::move(simplified)));
+        Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
         identBbs = writeDump("--ddump-ident-bbs", level, std::move(identBbs), ppBlockText, err);
 
         Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
