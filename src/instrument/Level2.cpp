@@ -100,9 +100,9 @@ Operand lealOperand(const Operand& o, Opcode op, bool implicitStack) {
         if (isEspBased(a->m)) return OP_DA{constOf(extra), a->m};
     } else if (const OP_DA* d = std::get_if<OP_DA>(&o)) {
         if (isEspBased(d->m)) {
-            OP_DA moved = *d;
-            moved.c.terms.push_back(extra);
-            return moved;
+            std::vector<SignedFormula> terms = d->c.terms;
+            terms.push_back(extra);
+            return Operand(std::in_place_type<OP_DA>, OP_DA{Const{std::move(terms)}, d->m});
         }
     }
     return o;

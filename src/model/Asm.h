@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Failure.h"
+#include "model/SharedVec.h"
 #include "x86/Opcode.h"
 
 namespace pellork {
@@ -70,7 +71,7 @@ struct SignedFormula : std::variant<Neg, Pos> {
 };
 
 struct Const {
-    std::vector<SignedFormula> terms;
+    SharedVec<SignedFormula> terms;
     bool operator==(const Const&) const = default;
 };
 
@@ -178,7 +179,7 @@ struct CostCentre : std::variant<NoCC, CC> {
 struct Insn {
     AnnotationSet anns;
     Opcode op;
-    std::vector<Operand> operands;
+    SharedVec<Operand> operands;
     bool operator==(const Insn&) const = default;
 };
 using Instruction = Insn;

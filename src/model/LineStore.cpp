@@ -47,16 +47,16 @@ public:
         }
     }
     Const constant() {
-        Const c;
+        std::vector<SignedFormula> terms;
         std::size_t n = u();
-        c.terms.reserve(n);
+        terms.reserve(n);
         for (std::size_t i = 0; i < n; ++i) {
             bool neg = byte() == 0;
             UnsignedFormula f = uf();
-            if (neg) c.terms.emplace_back(std::in_place_type<Neg>, Neg{std::move(f)});
-            else c.terms.emplace_back(std::in_place_type<Pos>, Pos{std::move(f)});
+            if (neg) terms.emplace_back(std::in_place_type<Neg>, Neg{std::move(f)});
+            else terms.emplace_back(std::in_place_type<Pos>, Pos{std::move(f)});
         }
-        return c;
+        return Const{std::move(terms)};
     }
     AddrMode addrMode() {
         switch (byte()) {

@@ -115,13 +115,13 @@ const auto pSignedTerm = pAlts(pPosTerm, pNegTerm);
 // The first term, then as many signed terms as follow: pStar of
 // pSignedTerm, collected straight into the constant's own list.
 ParseResult<Const> constFrom(SignedFormula first, const Tokens& ts, std::size_t i) {
-    Const c;
-    c.terms.push_back(std::move(first));
+    std::vector<SignedFormula> terms;
+    terms.push_back(std::move(first));
     while (auto t = pSignedTerm(ts, i)) {
-        c.terms.push_back(std::move(t->value));
+        terms.push_back(std::move(t->value));
         i = t->rest;
     }
-    return ok<Const>(std::move(c), i);
+    return ok<Const>(Const{std::move(terms)}, i);
 }
 
 ParseResult<Const> pConstPos(const Tokens& ts, std::size_t i) {
