@@ -202,6 +202,12 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     std::int32_t k = 0;
     Generator<AsmLine> lines = held.replay();
     while (auto l = lines.pull()) {
+        // A line that is not instrumented stands for itself.
+        const Real* r = std::get_if<Real>(l);
+        if (!r || !hasAccessAnn(r->insn.anns)) {
+            co_yield std::move(*l);
+            continue;
+        }
         auto [next, piece] = synthLine2(k, std::move(*l));
         k = next;
         for (auto& x : piece) co_yield std::move(x);

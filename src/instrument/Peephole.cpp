@@ -1,5 +1,7 @@
 #include "instrument/Peephole.h"
 
+#include <optional>
+
 #include <deque>
 #include <string_view>
 
@@ -79,14 +81,45 @@ bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& n
     return hasToolPrefix(*x) && hasToolPrefix(*adc.y) && *adc.z == "0" && *adc.f == "4";
 }
 
+namespace {
+// The scan's window: at most six lines, in a ring so that dropping lines at
+// either end moves nothing else.
+class Window {
+public:
+    std::size_t size() const { return size_; }
+    AsmLine& operator[](std::size_t i) { return *slots_[(head_ + i) % kSlots]; }
+    void push_back(AsmLine&& l) {
+        slots_[(head_ + size_) % kSlots].emplace(std::move(l));
+        ++size_;
+    }
+    void pop_front() {
+        slots_[head_].reset();
+        head_ = (head_ + 1) % kSlots;
+        --size_;
+    }
+    // Drops the third and fourth lines: the first two move up next to the fifth.
+    void dropThirdAndFourth() {
+        (*this)[3] = std::move((*this)[1]);
+        (*this)[2] = std::move((*this)[0]);
+        pop_front();
+        pop_front();
+    }
+
+private:
+    static constexpr std::size_t kSlots = 8;
+    std::optional<AsmLine> slots_[kSlots];
+    std::size_t head_ = 0, size_ = 0;
+};
+}  // namespace
+
 Generator<AsmLine> peephole(Generator<AsmLine> lines) {
     // The window: the lines pulled but not yet passed on, never more than six.
-    std::deque<AsmLine> w;
+    Window w;
     bool ended = false;
     // Whether the window holds at least n lines, pulling only as far as needed.
     auto have = [&](std::size_t n) {
         while (w.size() < n && !ended) {
-            if (auto l = lines.pull()) w.push_back(std::move(*l));
+            if (AsmLine* l = lines.pull()) w.push_back(std::move(*l));
             else ended = true;
         }
         return w.size() >= n;
@@ -105,10 +138,10 @@ Generator<AsmLine> peephole(Generator<AsmLine> lines) {
     };
     while (have(1)) {
         if (matches()) {
-            w.erase(w.begin() + 2, w.begin() + 4);
+            w.dropThirdAndFourth();
             continue;
         }
-        co_yield std::move(w.front());
+        co_yield std::move(w[0]);
         w.pop_front();
     }
 }

@@ -148,7 +148,13 @@ auto pStar(P p) {
 }
 
 // Zero or more items separated by LComma, as the ordered choice of: two or
-// more items; one item; none. Never fails; a trailing comma stays unread.
+// more items (p, LComma, pStar of (p LComma), p); one item; none. Never
+// fails; a trailing comma stays unread.
+//
+// p is deterministic, so where the choice would parse the same item again
+// from the same tokens (the first item when the first alternative fails, the
+// final item after the repetition stopped at it) the earlier result is used:
+// same value, same tokens consumed, same tokens asked for, in the same order.
 template <class P>
 auto pCommaList(P p) {
     return [p = std::move(p)](const Tokens& ts, std::size_t i) {
@@ -158,31 +164,30 @@ auto pCommaList(P p) {
             const Token* t = tk.at(j);
             return t && t->kind == TokenKind::LComma;
         };
-        // Alternative 1: p, LComma, pStar (p LComma), p.
-        if (auto first = p(ts, i)) {
-            if (comma(ts, first->rest)) {
-                std::vector<V> items;
-                items.push_back(std::move(first->value));
-                std::size_t j = first->rest + 1;
-                for (;;) {  // pStar of (p followed by LComma)
-                    auto item = p(ts, j);
-                    if (!item || !comma(ts, item->rest)) break;
+        auto first = p(ts, i);
+        if (!first) return R(POk<std::vector<V>>{{}, i});  // no item
+        std::vector<V> items;
+        items.reserve(2);
+        if (comma(ts, first->rest)) {
+            items.push_back(std::move(first->value));
+            std::size_t j = first->rest + 1;
+            for (;;) {
+                auto item = p(ts, j);
+                if (!item) break;  // no final item: two or more items fails
+                if (!comma(ts, item->rest)) {
+                    // The repetition stops here, and this item is the final one.
                     items.push_back(std::move(item->value));
-                    j = item->rest + 1;
+                    return R(POk<std::vector<V>>{std::move(items), item->rest});
                 }
-                if (auto last = p(ts, j)) {
-                    items.push_back(std::move(last->value));
-                    return R(POk<std::vector<V>>{std::move(items), last->rest});
-                }
+                items.push_back(std::move(item->value));
+                j = item->rest + 1;
             }
-            // Alternative 2: the first item alone, parsed again from i.
-            auto one = p(ts, i);
-            std::vector<V> items;
-            items.push_back(std::move(one->value));
-            return R(POk<std::vector<V>>{std::move(items), one->rest});
+            // One item: the first, as parsed.
+            items.resize(1);
+            return R(POk<std::vector<V>>{std::move(items), first->rest});
         }
-        // Alternative 3: no item.
-        return R(POk<std::vector<V>>{{}, i});
+        items.push_back(std::move(first->value));
+        return R(POk<std::vector<V>>{std::move(items), first->rest});
     };
 }
 
