@@ -17,6 +17,17 @@ const std::string& icountSymbol() {
     return s;
 }
 
+// The increment of a block of n input instructions. Blocks are short, so
+// the increments of the common sizes are built once; a copy shares their
+// operand lists.
+std::vector<Insn> blockIncrement(std::int32_t n) {
+    static std::vector<std::vector<Insn>> made(64);
+    if (n >= static_cast<std::int32_t>(made.size())) return incr64(n, icountSymbol());
+    std::vector<Insn>& slot = made[static_cast<std::size_t>(n)];
+    if (slot.empty()) slot = incr64(n, icountSymbol());
+    return slot;
+}
+
 }  // namespace
 
 bool isOriginalInsn(const AsmLine& l) {
@@ -87,7 +98,7 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
             const std::int32_t line = lineNumberOf(b->front());
             // The line is built as a named local: GCC 12 destroys a braced
             // temporary in a co_yield expression twice.
-            std::vector<Insn> increment = incr64(n, icountSymbol());
+            std::vector<Insn> increment = blockIncrement(n);
             for (Insn& i : increment) {
                 AsmLine l = Real{line, NoCC{}, std::move(i)};
                 co_yield std::move(l);
