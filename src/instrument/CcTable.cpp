@@ -155,15 +155,14 @@ Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
     return ccTable(std::move(ccs), std::move(points));
 }
 
-Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint> points) {
-    // The derived lists, made once and shared by the comments and the data.
-    const std::vector<std::string> files = fileNames(ccs);
-    const std::vector<std::pair<std::string, std::string>> funcs =
-        nubFunctions(ccs.size(), [&](std::size_t i) {
-            const CC& x = ccOf(ccs[i]);
-            return std::pair<std::string_view, std::string_view>(x.func, x.file);
-        });
+namespace {
 
+// The rows of the table from its derived lists: the file names, the
+// (function, canonical name) pairs and the points, each name index of a point
+// pointing into those lists.
+Generator<AsmLine> tableRows(std::vector<std::string> files,
+                             std::vector<std::pair<std::string, std::string>> funcs,
+                             std::vector<CookedPoint> points) {
     co_yield mkPseudo0(kCommentLead);
     co_yield mkPseudo0(kCommentLead + "---- start of the cost centers ----");
     co_yield mkPseudo0(kCommentLead + "file names:");
@@ -172,8 +171,13 @@ Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint>
     for (const auto& g : funcs) co_yield mkPseudo0(kItemLead + g.second);
     co_yield mkPseudo0(kCommentLead + "raw source points:");
     // The first row that reads line numbers: an unreadable one fails here,
-    // after the rows in front of it were delivered.
-    for (const auto& c : ccs) co_yield mkPseudo0(kItemLead + showCostCentre(c));
+    // after the rows in front of it were delivered. A point's cost centre is
+    // its file, line and function, which its indices name.
+    for (const auto& p : points) {
+        CostCentre c = CC{files[static_cast<std::size_t>(p.file)], p.line,
+                          funcs[static_cast<std::size_t>(p.func)].first};
+        co_yield mkPseudo0(kItemLead + showCostCentre(c));
+    }
     co_yield mkPseudo0(kCommentLead + "cooked source points:");
     for (const auto& p : points) co_yield mkPseudo0(kItemLead + showIntTriple(p.triple()));
     co_yield mkPseudo0("\t.data");
@@ -204,6 +208,34 @@ Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint>
     }
     co_yield mkPseudo0(kCommentLead);
     co_yield mkPseudo0(kCommentLead + "---- end of the cost centers ----");
+}
+
+}  // namespace
+
+Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint> points) {
+    // The derived lists, made once and shared by the comments and the data.
+    std::vector<std::string> files = fileNames(ccs);
+    std::vector<std::pair<std::string, std::string>> funcs =
+        nubFunctions(ccs.size(), [&](std::size_t i) {
+            const CC& x = ccOf(ccs[i]);
+            return std::pair<std::string_view, std::string_view>(x.func, x.file);
+        });
+    return tableRows(std::move(files), std::move(funcs), std::move(points));
+}
+
+void CcTableBuilder::add(const CostCentre& c) {
+    const CC& x = ccOf(c);
+    auto file = fileIndex_.try_emplace(x.file, static_cast<std::int32_t>(files_.size()));
+    if (file.second) files_.push_back(x.file);
+    auto func = funcIndex_.try_emplace(x.func, static_cast<std::int32_t>(funcs_.size()));
+    if (func.second) funcs_.emplace_back(x.func, x.func + "(" + x.file + ")");
+    points_.push_back(CookedPoint{file.first->second, x.line, func.first->second});
+}
+
+Generator<AsmLine> CcTableBuilder::table() {
+    fileIndex_.clear();
+    funcIndex_.clear();
+    return tableRows(std::move(files_), std::move(funcs_), std::move(points_));
 }
 
 }  // namespace pellork

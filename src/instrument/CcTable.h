@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,5 +43,22 @@ std::vector<std::string> ccPointLines(const std::vector<Point>& points);
 // `points` is cookPoints(ccs), made once by the caller that counted them.
 Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint> points);
 Generator<AsmLine> ccTable(std::vector<CostCentre> ccs);
+
+// The same table gathered one supplied cost centre at a time, keeping only
+// the distinct names and one compact point per cost centre: what level 2
+// holds while it waits for its first output line.
+class CcTableBuilder {
+public:
+    void add(const CostCentre& c);
+    std::size_t points() const { return points_.size(); }
+    // The table's lines (the builder is spent).
+    Generator<AsmLine> table();
+
+private:
+    std::vector<std::string> files_;
+    std::vector<std::pair<std::string, std::string>> funcs_;  // (name, "name(file)")
+    std::vector<CookedPoint> points_;
+    std::unordered_map<std::string, std::int32_t> fileIndex_, funcIndex_;
+};
 
 }  // namespace pellork

@@ -188,16 +188,15 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     // is held compactly while it waits.
     LineStore held;
     std::size_t used = 0;
-    std::vector<CostCentre> supplied;
+    CcTableBuilder supplied;  // the cooked points of the supplied cost centres
     while (auto l = ccs.pull()) {
         if (const Real* r = std::get_if<Real>(&*l)) {
             if (hasAccessAnn(r->insn.anns)) ++used;
-            if (std::holds_alternative<CC>(r->cc)) supplied.push_back(r->cc);
+            if (std::holds_alternative<CC>(r->cc)) supplied.add(r->cc);
         }
         held.push(*l);
     }
-    std::vector<CookedPoint> points = cookPoints(supplied);
-    if (points.size() != used) internal("doFile: cc supply/usage mismatch\n");
+    if (supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
 
     std::int32_t k = 0;
     Generator<AsmLine> lines = held.replay();
@@ -213,7 +212,7 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
         for (auto& x : piece) co_yield std::move(x);
     }
 
-    Generator<AsmLine> table = ccTable(std::move(supplied), std::move(points));
+    Generator<AsmLine> table = supplied.table();
     while (auto t = table.pull()) co_yield std::move(*t);
 }
 
