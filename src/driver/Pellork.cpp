@@ -54,6 +54,17 @@ void writeStderr(std::string_view s) {
 
 std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
 
+// The synth stage by level: the simplified lines unchanged at level 0, the
+// level-1 synthesis over annotated at level 1, the level-2 synthesis (with
+// its supply/usage check before the first line) over ccs at level 2. Only
+// the stream of the level is ever pulled; the others are empty.
+Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generator<AsmLine> annotated,
+                              Generator<AsmLine> ccs) {
+    if (level == 0) return simplified;
+    if (level == 1) return synthLevel1(std::move(annotated));
+    return synthLevel2(std::move(ccs));
+}
+
 // Steps from the input to the output: the stages wired as streams, each dump
 // written in stage order, then the output.
 void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
@@ -66,10 +77,8 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     Generator<AsmLine> simplified = simpl_wrk(0, std::move(parsed));
     simplified = writeDump("--ddump-simplified", level, std::move(simplified), ppAsmLineDebug, err);
 
-    Generator<AsmLine> synth;
-    if (level == 0) {
-        synth = std::move(simplified);
-    } else {
+    Generator<AsmLine> annotatedOut, ccsOut;
+    if (level > 0) {
         Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
         identBbs = writeDump("--ddump-ident-bbs", level, std::move(identBbs), ppBlockText, err);
 
@@ -80,13 +89,13 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
         annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
 
         if (level == 1) {
-            synth = synthLevel1(std::move(annotated));
+            annotatedOut = std::move(annotated);
         } else {
             Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
-            ccs = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
-            synth = synthLevel2(std::move(ccs));
+            ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
         }
     }
+    Generator<AsmLine> synth = synthStage(level, std::move(simplified), std::move(annotatedOut), std::move(ccsOut));
     synth = writeDump("--ddump-synth", level, std::move(synth), ppAsmLineDebug, err);
 
     Generator<AsmLine> final = peephole(std::move(synth));
