@@ -45,26 +45,48 @@ inline bool eqToken(const Token& a, const Token& b) { return a == b; }
 
 // The tokens of one statement, lexed in full. When the statement holds a
 // character that begins no token, the list ends there with a pending lexical
-// error, raised only when a parser asks for the token at that place.
+// error, raised only when a parser asks for the token at that place. A
+// statement's few tokens are held inline; only a long one goes to the heap.
 class Tokens {
 public:
     Tokens() = default;
-    Tokens(std::vector<Token> toks, std::optional<std::string> lexError)
-        : toks_(std::move(toks)), lexError_(std::move(lexError)) {}
+    Tokens(const std::vector<Token>& toks, std::optional<std::string> lexError) : lexError_(std::move(lexError)) {
+        for (const Token& t : toks) push_back(t);
+    }
+
+    void push_back(const Token& t) {
+        if (n_ < kInline) inline_[n_] = t;
+        else heap_.push_back(t);
+        ++n_;
+    }
+    void setLexError(std::string text) { lexError_ = std::move(text); }
 
     // The token at position i, nullptr at the end of the list; asking for
     // the position of a bad character raises its lexical error.
     const Token* at(std::size_t i) const {
-        if (i < toks_.size()) return &toks_[i];
+        if (i < n_) return i < kInline ? &inline_[i] : &heap_[i - kInline];
         if (lexError_) bad(*lexError_);
         return nullptr;
     }
-    std::size_t size() const { return toks_.size(); }
-    const std::vector<Token>& tokens() const { return toks_; }
+    std::size_t size() const { return n_; }
+    std::vector<Token> tokens() const {
+        std::vector<Token> out;
+        out.reserve(n_);
+        for (std::size_t i = 0; i < n_; ++i) out.push_back(*at(i));
+        return out;
+    }
+    // Calls f on every token in order.
+    template <class F>
+    void forEach(F f) const {
+        for (std::size_t i = 0; i < n_; ++i) f(i < kInline ? inline_[i] : heap_[i - kInline]);
+    }
     const std::optional<std::string>& lexError() const { return lexError_; }
 
 private:
-    std::vector<Token> toks_;
+    static constexpr std::size_t kInline = 16;
+    Token inline_[kInline]{};
+    std::size_t n_ = 0;
+    std::vector<Token> heap_;
     std::optional<std::string> lexError_;  // the complete text handed to `bad`
 };
 

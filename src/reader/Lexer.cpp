@@ -90,8 +90,7 @@ std::optional<Register> lookupReg(std::string_view text) {
 
 Tokens lexer(std::string_view text) {
     using charclass::has;
-    std::vector<Token> toks;
-    toks.reserve(8);
+    Tokens toks;
     const std::size_t n = text.size();
     std::size_t i = 0;
     auto runOf = [&](std::size_t j, std::uint8_t cls) {
@@ -147,13 +146,13 @@ Tokens lexer(std::string_view text) {
         }
         break;  // a character that begins no token
     }
-    std::optional<std::string> err;
     if (i < n) {
-        err.emplace("lexical error on: `");
-        *err += text.substr(i);
-        *err += '\'';
+        std::string err = "lexical error on: `";
+        err += text.substr(i);
+        err += '\'';
+        toks.setLexError(std::move(err));
     }
-    return Tokens(std::move(toks), std::move(err));
+    return toks;
 }
 
 }  // namespace pellork

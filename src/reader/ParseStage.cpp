@@ -30,8 +30,9 @@ Insn parseInsn(std::int32_t n, std::string_view s) {
         if (toks.at(ops->rest)) syntaxError(n, s);
         // The whole statement was read, so every register token is exactly
         // one register field, in field order: resolve them now, in order.
-        for (const Token& t : toks.tokens())
+        toks.forEach([](const Token& t) {
             if (t.kind == TokenKind::LReg) findReg(t.text);
+        });
         return Insn{someAnnsNone(), op->value, std::move(ops->value)};
     } catch (const NestingTooDeep&) {
         std::string m = "(stdin):";
