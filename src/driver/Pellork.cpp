@@ -101,7 +101,7 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     Generator<AsmLine> final = peephole(std::move(synth));
     final = writeDump("--ddump-peephole", level, std::move(final), ppAsmLineDebug, err);
 
-    writeOutput(std::move(final), hook, out);
+    writeOutput(std::move(final), hook, out, err);
 }
 
 int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err) {

@@ -1,8 +1,5 @@
 #include "instrument/Render.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 #include "model/ListUtils.h"
 #include "model/Pretty.h"
 
@@ -15,17 +12,6 @@ bool isWhite(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 1
 bool survives(const AsmLine& l) {
     const Pseudo* p = std::get_if<Pseudo>(&l);
     return !p || !isStabDirective(p->text);
-}
-
-void writeStderr(std::string_view s) {
-    while (!s.empty()) {
-        ssize_t w = ::write(2, s.data(), s.size());
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        s.remove_prefix(static_cast<std::size_t>(w));
-    }
 }
 
 }  // namespace
@@ -41,7 +27,7 @@ Generator<std::string> renderFinal(Generator<AsmLine> lines) {
         if (survives(*l)) co_yield ppAsmLineFinal(*l);
 }
 
-void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out) {
+void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err) {
     // One scratch text for every line: rendering allocates nothing per line.
     std::string text;
     while (auto l = lines.pull()) {
@@ -55,7 +41,8 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out) {
     if (hasFlag("-v")) {
         // Standard output first, so that the report follows the text it reports on.
         out.flush();
-        writeStderr("pellork-0.01: done\n");
+        err.write("pellork-0.01: done\n");
+        err.flush();
     }
 }
 

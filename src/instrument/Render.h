@@ -16,6 +16,6 @@ Generator<std::string> renderFinal(Generator<AsmLine> lines);
 // Writes the program text (each surviving line and "\n") into out as it is
 // produced, then copies the hook source behind it; with -v, flushes out and
 // reports completion on standard error. The caller flushes out at the end.
-void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out);
+void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err);
 
 }  // namespace pellork

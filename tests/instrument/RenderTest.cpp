@@ -62,7 +62,7 @@ const std::string kProgramText =
 std::string written(std::vector<AsmLine> lines, HookSource& hook) {
     TempFile out;
     Output o(out.fd(), 16);  // a small buffer: lines go out as they are produced
-    writeOutput(replay(std::move(lines)), hook, o);
+    writeOutput(replay(std::move(lines)), hook, o, o);
     o.flush();
     return out.read();
 }
@@ -117,7 +117,7 @@ TEST(WriteOutput, FailureStopsTheTextAndTheHook) {
     TempFile out;
     Output o(out.fd(), 1 << 16);
     std::string msg = failureOf([&] {
-        writeOutput(linesThenFail({Pseudo{1, "a"}, Pseudo{2, "b"}}, "stop"), hook, o);
+        writeOutput(linesThenFail({Pseudo{1, "a"}, Pseudo{2, "b"}}, "stop"), hook, o, o);
     });
     EXPECT_EQ(msg, "stop");
     o.flush();
@@ -129,25 +129,21 @@ TEST(WriteOutput, VerboseReportsDoneAfterTheOutput) {
     HookSource hook = HookSource::open(hookFile.path());
     TempFile out, err;
     Output o(out.fd(), 1 << 16);
-    int saved = ::dup(2);
-    ::dup2(err.fd(), 2);
+    Output e(err.fd(), 1 << 16);
     setFlags({"--level2", "-v"});
-    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), hook, o);
-    // Standard output was flushed before the report was written.
+    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), hook, o, e);
+    // Standard output was flushed before the report was written, and the
+    // report went to the run's own error stream.
     std::string outBeforeFlush = out.read();
     setFlags({});
-    ::dup2(saved, 2);
-    ::close(saved);
     EXPECT_EQ(outBeforeFlush, "a\nHOOK\n");
     EXPECT_EQ(err.read(), "pellork-0.01: done\n");
 
     // Without -v nothing goes to standard error.
     TempFile err2;
-    saved = ::dup(2);
-    ::dup2(err2.fd(), 2);
+    Output e2(err2.fd(), 1 << 16);
     HookSource none;
-    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), none, o);
-    ::dup2(saved, 2);
-    ::close(saved);
+    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), none, o, e2);
+    e2.flush();
     EXPECT_EQ(err2.read(), "");
 }

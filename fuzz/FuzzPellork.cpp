@@ -1,0 +1,231 @@
+// libFuzzer target: runs the whole program in-process on the fuzz bytes.
+//
+// Input layout: byte 0 chooses the level (value % 3), "-v" (bit 2) and the
+// last dump flag (bit 3); byte 1 chooses the other eight dump flags, one bit
+// each. The rest is the program text, handed over as standard input through
+// a memory file; standard output and standard error go into memory files too.
+//
+// Every run must end in one of two ways, else the target traps:
+//   - status 0; with "-v" the last text on standard error is the closing
+//     progress report, and at levels 1 and 2 standard output ends with the
+//     hook file's text;
+//   - status 1 with a failure report: standard error holds "\nFail: " and
+//     ends with a newline.
+//
+// PELLORK_FUZZ_STRICT=1 in the environment adds two checks for exploratory
+// runs: an internal error (other than the unsimplified-opcode one that input
+// reaches by design) traps, and so does a failure whose message is none of
+// the program's own forms (a library exception that escaped to the top).
+// PELLORK_FUZZ_ROUNDTRIP=1 reruns every successful level-0 run without dumps
+// on its own output, twice, and traps unless both reruns succeed and the
+// second gives the same text as the first.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/Pellork.h"
+
+#ifndef PELLORK_FUZZ_HOOK_DIR
+#error "PELLORK_FUZZ_HOOK_DIR must name the directory of the two hook files"
+#endif
+
+namespace {
+
+const char* const kDumpFlags[9] = {
+    "--ddump-preparsed", "--ddump-parsed", "--ddump-simplified", "--ddump-ident-bbs", "--ddump-use-bbs",
+    "--ddump-annotated", "--ddump-ccs",    "--ddump-synth",      "--ddump-peephole",
+};
+
+int gIn = -1, gOut = -1, gErr = -1;
+std::string gHook[3];  // the hook text each level appends (none at level 0)
+bool gStrict = false;
+bool gRoundTrip = false;
+
+int makeMemFile(const char* name) {
+    int fd = memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) {
+        std::perror("memfd_create");
+        std::abort();
+    }
+    return fd;
+}
+
+void resetFile(int fd) {
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) {
+        std::perror("reset memory file");
+        std::abort();
+    }
+}
+
+void writeFile(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t w = write(fd, data, size);
+        if (w <= 0) {
+            std::perror("write memory file");
+            std::abort();
+        }
+        data += w;
+        size -= static_cast<size_t>(w);
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) std::abort();
+}
+
+std::string readFile(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) std::abort();
+    std::string s(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < s.size()) {
+        ssize_t r = pread(fd, s.data() + got, s.size() - got, static_cast<off_t>(got));
+        if (r <= 0) std::abort();
+        got += static_cast<size_t>(r);
+    }
+    return s;
+}
+
+std::string readPath(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+[[noreturn]] void fail(const char* what, int status, const std::vector<std::string>& args, const std::string& err) {
+    std::fprintf(stderr, "\n==== pellork fuzz check failed: %s (status %d)\n==== args:", what, status);
+    for (const auto& a : args) std::fprintf(stderr, " %s", a.c_str());
+    std::string_view tail(err);
+    if (tail.size() > 2000) tail = tail.substr(tail.size() - 2000);
+    std::fprintf(stderr, "\n==== end of standard error:\n%.*s\n====\n", static_cast<int>(tail.size()), tail.data());
+    __builtin_trap();
+}
+
+// The failure message proper: what follows the last "\nFail: " header.
+std::string_view failureMessage(std::string_view err) {
+    size_t at = err.rfind("\nFail: ");
+    return at == std::string_view::npos ? std::string_view() : err.substr(at + 7);
+}
+
+// Whether a failure message has one of the forms the program's reporters
+// write: the three reporters, an unhandled case (a source position), the
+// unreadable line number, an input/output failure on the hook file, and the
+// report for exhausted memory.
+bool knownFailureForm(std::string_view m) {
+    for (std::string_view prefix : {"\npellork: Bad input: ", "\npellork: Unhandled instruction set artefact:\n   ",
+                                    "\npellork: Internal error: ", "unreadable line number: `", "out of memory"})
+        if (startsWith(m, prefix)) return true;
+    return m.find(": unhandled case in function `") != std::string_view::npos;
+}
+
+// The one internal error that input reaches by design is an opcode that the
+// simplifier should have rewritten (pushfl in the input, for instance).
+bool unexpectedInternalError(std::string_view m) {
+    return startsWith(m, "\npellork: Internal error: ") &&
+           !startsWith(m, "\npellork: Internal error: unsimplified opcode: ");
+}
+
+struct Run {
+    int status;
+    std::string out, err;
+};
+
+Run runOnce(const std::vector<std::string>& args, const uint8_t* text, size_t size) {
+    resetFile(gIn);
+    resetFile(gOut);
+    resetFile(gErr);
+    writeFile(gIn, text, size);
+    int status = pellork::runMain(args, pellork::StdFds{gIn, gOut, gErr});
+    return Run{status, readFile(gOut), readFile(gErr)};
+}
+
+Run runOnce(const std::vector<std::string>& args, const std::string& text) {
+    return runOnce(args, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    gIn = makeMemFile("pellork-stdin");
+    gOut = makeMemFile("pellork-stdout");
+    gErr = makeMemFile("pellork-stderr");
+    gHook[1] = readPath(std::string(PELLORK_FUZZ_HOOK_DIR) + "/zorvane_hooks1_x86.s");
+    gHook[2] = readPath(std::string(PELLORK_FUZZ_HOOK_DIR) + "/zorvane_hooks2_x86.s");
+    gStrict = envSet("PELLORK_FUZZ_STRICT");
+    gRoundTrip = envSet("PELLORK_FUZZ_ROUNDTRIP");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    uint8_t b0 = size > 0 ? data[0] : 0;
+    uint8_t b1 = size > 1 ? data[1] : 0;
+    const uint8_t* text = size > 2 ? data + 2 : data + size;
+    size_t textSize = size > 2 ? size - 2 : 0;
+
+    int level = b0 % 3;
+    bool verbose = (b0 & 4) != 0;
+    std::vector<std::string> args{PELLORK_FUZZ_HOOK_DIR, "--level" + std::to_string(level)};
+    if (verbose) args.emplace_back("-v");
+    bool anyDump = false;
+    for (int i = 0; i < 9; ++i) {
+        bool on = i < 8 ? ((b1 >> i) & 1) != 0 : (b0 & 8) != 0;
+        if (on) {
+            args.emplace_back(kDumpFlags[i]);
+            anyDump = true;
+        }
+    }
+
+    Run r = runOnce(args, text, textSize);
+    if (r.status == 0) {
+        if (verbose && !endsWith(r.err, "pellork-0.01: done\n")) fail("-v run without the closing report", 0, args, r.err);
+        if (!endsWith(r.out, gHook[level])) fail("output does not end with the hook text", 0, args, r.err);
+    } else if (r.status == 1) {
+        if (r.err.find("\nFail: ") == std::string::npos) fail("status 1 without a failure report", 1, args, r.err);
+        if (!endsWith(r.err, "\n")) fail("failure report not ended by a newline", 1, args, r.err);
+        if (gStrict) {
+            std::string_view m = failureMessage(r.err);
+            if (!knownFailureForm(m)) fail("failure message of no known form", 1, args, r.err);
+            if (unexpectedInternalError(m)) fail("internal error", 1, args, r.err);
+        }
+    } else {
+        fail("exit status neither 0 nor 1", r.status, args, r.err);
+    }
+
+    if (gRoundTrip && r.status == 0 && level == 0 && !anyDump) {
+        // The debugging directives are dropped only when the text is written,
+        // so the first rerun may legitimately differ (a prefix or a counter
+        // increment that a directive kept apart now meets its partner); from
+        // then on the text must stay as it is.
+        const std::vector<std::string> again{PELLORK_FUZZ_HOOK_DIR, "--level0"};
+        Run r2 = runOnce(again, r.out);
+        if (r2.status != 0) fail("level-0 output is not accepted again", r2.status, again, r2.err);
+        Run r3 = runOnce(again, r2.out);
+        if (r3.status != 0) fail("level-0 output is not accepted again", r3.status, again, r3.err);
+        if (r3.out != r2.out) fail("level-0 output changes when run again", 0, again, r3.err);
+    }
+    return 0;
+}
