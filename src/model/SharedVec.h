@@ -30,6 +30,9 @@ public:
     typename std::vector<T>::const_iterator end() const { return vec().end(); }
 
     bool operator==(const SharedVec& o) const { return p_ == o.p_ || vec() == o.vec(); }
+    // The shared list itself: two SharedVecs with the same identity hold the
+    // same elements (null for the empty list).
+    const void* identity() const { return p_.get(); }
 
 private:
     static const std::vector<T>& none() {
