@@ -129,7 +129,7 @@ struct DontAnnMe { bool operator==(const DontAnnMe&) const = default; };
 // behind some accesses keeps those accesses and the failure: the failure is
 // raised by whoever walks past the last good annotation (`walk`).
 struct SomeAnns {
-    std::vector<Annotation> anns;
+    SharedVec<Annotation> anns;
     std::shared_ptr<const RunFailure> pending;
 
     // The whole list; raises the pending failure, if any.

@@ -113,8 +113,10 @@ public:
         if (byte() == 1) {
             SomeAnns some;
             std::size_t k = u();
-            some.anns.reserve(k);
-            for (std::size_t i = 0; i < k; ++i) some.anns.push_back(annotation());
+            std::vector<Annotation> list;
+            list.reserve(k);
+            for (std::size_t i = 0; i < k; ++i) list.push_back(annotation());
+            some.anns = std::move(list);
             if (byte() == 1) some.pending = std::make_shared<const RunFailure>(str());
             anns = std::move(some);
         }
