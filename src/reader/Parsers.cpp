@@ -220,7 +220,6 @@ ParseResult<Operand> pOpStar(const Tokens& ts, std::size_t i) {
     return ok<Operand>(opStar(std::move(o->value)), o->rest);
 }
 
-const auto pOperandChoice = pAlts(pOpReg, pOpLit, pOpDAorD, pOpA, pOpStar);
 const auto pOperandList = pCommaList(pOperand);
 
 }  // namespace
@@ -255,7 +254,26 @@ ParseResult<AddrMode> pAddrMode(const Tokens& ts, std::size_t i) { return pAddrM
 
 ParseResult<Operand> pOperand(const Tokens& ts, std::size_t i) {
     Nest nest;
-    return pOperandChoice(ts, i);
+    // The ordered choice of pOpReg, pOpLit, pOpDA/pOpD, pOpA and pOpStar,
+    // decided by the first token: each
+    // alternative begins with its own kind of token (a constant with a
+    // number, name, label, "(" or "-"), so on any first token every other
+    // alternative fails at once, without reading further.
+    const Token* t = ts.at(i);
+    if (!t) return PFail;
+    switch (t->kind) {
+        case TokenKind::LReg: return pOpReg(ts, i);
+        case TokenKind::LDollar: return pOpLit(ts, i);
+        case TokenKind::LStar: return pOpStar(ts, i);
+        case TokenKind::LNum:
+        case TokenKind::LName:
+        case TokenKind::LLabel:
+        case TokenKind::LMinus: return pOpDAorD(ts, i);
+        case TokenKind::LLParen:
+            if (auto r = pOpDAorD(ts, i)) return r;
+            return pOpA(ts, i);
+        default: return PFail;
+    }
 }
 
 ParseResult<std::vector<Operand>> pOperands(const Tokens& ts, std::size_t i) {
