@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Failure.h"
@@ -28,6 +29,12 @@ HookSource HookSource::open(const std::string& path) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) ioFailure("openFile", path, errno);
+    // A directory opens for reading but holds no text: it cannot be the file.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        ioFailure("openFile", path, EISDIR);
+    }
     HookSource h;
     h.fd_ = fd;
     h.path_ = path;

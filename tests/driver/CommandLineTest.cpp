@@ -33,6 +33,9 @@ TEST(CommandLine, ArgumentChecksComeFirstAndAreExact) {
         {{"d", "-v"}, "pellork-0.01: annotating ...\n" + kNoLevel},
         {{"/no/such/dir", "--level1"},
          "\nFail: /no/such/dir/zorvane_hooks1_x86.s: openFile: No such file or directory\n\n"},
+        // A directory in the hook file's place cannot be opened as the file.
+        {{kHooks + "/dir-hooks", "--level1"},
+         "\nFail: " + kHooks + "/dir-hooks/zorvane_hooks1_x86.s: openFile: Is a directory\n\n"},
         {{"/no/such/dir", "--level2", "-v"},
          "pellork-0.01: annotating ...\n"
          "\nFail: /no/such/dir/zorvane_hooks2_x86.s: openFile: No such file or directory\n\n"},
