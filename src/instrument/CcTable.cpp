@@ -50,7 +50,7 @@ std::vector<std::pair<std::string, std::string>> nubFunctions(std::size_t n, At 
     return out;
 }
 
-const std::string kCommentLead = "\t# ";
+const std::string kCommentLead = "\t# ";  // txtCommentLead
 const std::string kItemLead = "\t#    ";  // the comment lead and three blanks
 const std::string kLongLead = "\t.long ";
 const std::string kByteLead = "\t.byte ";
@@ -157,19 +157,40 @@ Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
 
 namespace {
 
+// The table's fixed lines, each one shared value.
+#define PELLORK_FIXED_LINE(name, text)          \
+    const AsmLine& name() {                     \
+        static const AsmLine l = mkPseudo0(text); \
+        return l;                               \
+    }
+PELLORK_FIXED_LINE(lineCommentEmpty, kCommentLead)
+PELLORK_FIXED_LINE(lineCommentStart, kCommentLead + "---- start of the cost centers ----")
+PELLORK_FIXED_LINE(lineCommentFileNames, kCommentLead + "file names:")
+PELLORK_FIXED_LINE(lineCommentFuncNames, kCommentLead + "canonicalised function names:")
+PELLORK_FIXED_LINE(lineCommentRawPoints, kCommentLead + "raw source points:")
+PELLORK_FIXED_LINE(lineCommentCookedPoints, kCommentLead + "cooked source points:")
+PELLORK_FIXED_LINE(lineData, "\t.data")
+PELLORK_FIXED_LINE(align4Line, "\t.align 4")
+PELLORK_FIXED_LINE(lineMagicTableLabel, ".Lzorvane_magic_table:")
+PELLORK_FIXED_LINE(lineCommentCounts, kCommentLead + "number of filenames, funcnames, points, cc addr")
+PELLORK_FIXED_LINE(lineLongMagicBuckets, kLongLead + ".Lzorvane_magic_buckets")
+PELLORK_FIXED_LINE(lineMagicBucketsLabel, ".Lzorvane_magic_buckets:")
+PELLORK_FIXED_LINE(lineCommentEnd, kCommentLead + "---- end of the cost centers ----")
+#undef PELLORK_FIXED_LINE
+
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point
 // pointing into those lists.
 Generator<AsmLine> tableRows(std::vector<std::string> files,
                              std::vector<std::pair<std::string, std::string>> funcs,
                              std::vector<CookedPoint> points) {
-    co_yield mkPseudo0(kCommentLead);
-    co_yield mkPseudo0(kCommentLead + "---- start of the cost centers ----");
-    co_yield mkPseudo0(kCommentLead + "file names:");
+    co_yield lineCommentEmpty();
+    co_yield lineCommentStart();
+    co_yield lineCommentFileNames();
     for (const auto& f : files) co_yield mkPseudo0(kItemLead + f);
-    co_yield mkPseudo0(kCommentLead + "canonicalised function names:");
+    co_yield lineCommentFuncNames();
     for (const auto& g : funcs) co_yield mkPseudo0(kItemLead + g.second);
-    co_yield mkPseudo0(kCommentLead + "raw source points:");
+    co_yield lineCommentRawPoints();
     // The first row that reads line numbers: an unreadable one fails here,
     // after the rows in front of it were delivered. A point's cost centre is
     // its file, line and function, which its indices name.
@@ -178,16 +199,16 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
                           funcs[static_cast<std::size_t>(p.func)].first};
         co_yield mkPseudo0(kItemLead + showCostCentre(c));
     }
-    co_yield mkPseudo0(kCommentLead + "cooked source points:");
+    co_yield lineCommentCookedPoints();
     for (const auto& p : points) co_yield mkPseudo0(kItemLead + showIntTriple(p.triple()));
-    co_yield mkPseudo0("\t.data");
-    co_yield mkPseudo0("\t.align 4");
-    co_yield mkPseudo0(".Lzorvane_magic_table:");
-    co_yield mkPseudo0(kCommentLead + "number of filenames, funcnames, points, cc addr");
+    co_yield lineData();
+    co_yield align4Line();
+    co_yield lineMagicTableLabel();
+    co_yield lineCommentCounts();
     co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(files.size())));
     co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(funcs.size())));
     co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(points.size())));
-    co_yield mkPseudo0(kLongLead + ".Lzorvane_magic_buckets");
+    co_yield lineLongMagicBuckets();
     for (const auto& f : files) {
         std::vector<std::string> rows;
         forStringLines(f, [&](std::string l) { rows.push_back(std::move(l)); });
@@ -198,16 +219,16 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
         forStringLines(g.second, [&](std::string l) { rows.push_back(std::move(l)); });
         for (auto& r : rows) co_yield mkPseudo0(std::move(r));
     }
-    co_yield mkPseudo0("\t.align 4");
-    co_yield mkPseudo0(".Lzorvane_magic_buckets:");
+    co_yield align4Line();
+    co_yield lineMagicBucketsLabel();
     for (const auto& p : points) {
         std::vector<std::string> rows;
         rows.reserve(8);
         forPointLines(p.triple(), [&](std::string l) { rows.push_back(std::move(l)); });
         for (auto& r : rows) co_yield mkPseudo0(std::move(r));
     }
-    co_yield mkPseudo0(kCommentLead);
-    co_yield mkPseudo0(kCommentLead + "---- end of the cost centers ----");
+    co_yield lineCommentEmpty();
+    co_yield lineCommentEnd();
 }
 
 }  // namespace
