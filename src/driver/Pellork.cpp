@@ -106,7 +106,7 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
 
 int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err) {
     if (args.empty()) internal("lib_path not supplied by `zorvane'");
-    const std::string& libPath = args[0];
+    const std::string& lib_path = args[0];
     setFlags(std::vector<std::string>(args.begin() + 1, args.end()));
 
     std::vector<std::string> badFlags = badDdumpFlags(flags());
@@ -137,8 +137,8 @@ int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err
     // The hook file is opened now, before any input is read; its text is
     // read only while it is copied behind the program.
     HookSource hook;
-    if (level == 1) hook = HookSource::open(libPath + "/zorvane_hooks1_x86.s");
-    if (level == 2) hook = HookSource::open(libPath + "/zorvane_hooks2_x86.s");
+    if (level == 1) hook = HookSource::open(lib_path + "/zorvane_hooks1_x86.s");
+    if (level == 2) hook = HookSource::open(lib_path + "/zorvane_hooks2_x86.s");
 
     doFile(level, inFd, hook, out, err);
     out.flush();
