@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "model/ListUtils.h"
+#include "model/Text.h"
 
 namespace pellork {
 
 namespace {
-
-bool isWhite(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 160; }
 
 bool notColon(char c) { return c != ':'; }
 bool notQuote(char c) { return c != '"'; }
@@ -30,12 +29,6 @@ private:
     std::string_view s_;
     std::size_t pos_ = 0;
 };
-
-std::string_view dropLeadingWhite(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size() && isWhite(static_cast<unsigned char>(s[i]))) ++i;
-    return s.substr(i);
-}
 
 std::string withoutQuotes(std::string_view s) {
     std::string out;

@@ -3,7 +3,6 @@
 #include <exception>
 #include <new>
 #include <string_view>
-#include <unistd.h>
 
 #include "analysis/Annotate.h"
 #include "analysis/BasicBlocks.h"
@@ -42,14 +41,10 @@ std::vector<std::string> badDdumpFlags(const std::vector<std::string>& fs) {
     return out;
 }
 
-int gErrFd = 2;
-
-void writeStderr(std::string_view s) {
-    while (!s.empty()) {
-        ssize_t w = ::write(gErrFd, s.data(), s.size());
-        if (w < 0) return;
-        s.remove_prefix(static_cast<std::size_t>(w));
-    }
+// Standard error is not buffered: a report goes out as soon as it is made.
+void writeStderr(Output& err, std::string_view s) {
+    err.write(s);
+    err.flush();
 }
 
 std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
@@ -122,11 +117,11 @@ int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err
             report += d.flag;
             report += '\n';
         }
-        writeStderr(report);
+        writeStderr(err, report);
         return 1;
     }
 
-    if (hasFlag("-v")) writeStderr("pellork-0.01: annotating ...\n");
+    if (hasFlag("-v")) writeStderr(err, "pellork-0.01: annotating ...\n");
 
     int level;
     if (hasFlag("--level0")) level = 0;
@@ -150,7 +145,6 @@ int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err
 int runMain(const std::vector<std::string>& args, StdFds fds) {
     Output out(fds.out, 1 << 16);
     Output err(fds.err, 1 << 16);
-    gErrFd = fds.err;
     gStdout = &out;
     gStderr = &err;
     int status;

@@ -33,23 +33,6 @@ private:
     std::unordered_map<std::string_view, std::int32_t> index_;
 };
 
-// The first pair of each distinct function name, as (name, "name(file)");
-// `at(i)` gives the i-th (function, file) pair.
-template <class At>
-std::vector<std::pair<std::string, std::string>> nubFunctions(std::size_t n, At at) {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::unordered_set<std::string_view> seen;
-    for (std::size_t i = 0; i < n; ++i) {
-        auto [func, file] = at(i);
-        if (!seen.insert(func).second) continue;
-        std::string canon;
-        canon.reserve(func.size() + file.size() + 2);
-        canon.append(func).append("(").append(file).append(")");
-        out.emplace_back(std::string(func), std::move(canon));
-    }
-    return out;
-}
-
 const std::string kCommentLead = "\t# ";  // txtCommentLead
 const std::string kItemLead = "\t#    ";  // the comment lead and three blanks
 const std::string kLongLead = "\t.long ";
@@ -107,9 +90,11 @@ std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs) {
 
 std::vector<std::pair<std::string, std::string>> nubFstParen(
     const std::vector<std::pair<std::string, std::string>>& pairs) {
-    return nubFunctions(pairs.size(), [&](std::size_t i) {
-        return std::pair<std::string_view, std::string_view>(pairs[i].first, pairs[i].second);
-    });
+    std::vector<std::pair<std::string, std::string>> out;
+    std::unordered_set<std::string_view> seen;
+    for (const auto& [func, file] : pairs)
+        if (seen.insert(func).second) out.emplace_back(func, func + "(" + file + ")");
+    return out;
 }
 
 // indexOf of the file name and of the function name, computed by hashing:
@@ -148,11 +133,6 @@ std::vector<std::string> ccPointLines(const std::vector<Point>& points) {
     out.reserve(8 * points.size());
     for (const auto& p : points) forPointLines(p, [&](std::string l) { out.push_back(std::move(l)); });
     return out;
-}
-
-Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
-    std::vector<CookedPoint> points = cookPoints(ccs);
-    return ccTable(std::move(ccs), std::move(points));
 }
 
 namespace {
@@ -233,15 +213,10 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
 
 }  // namespace
 
-Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint> points) {
-    // The derived lists, made once and shared by the comments and the data.
-    std::vector<std::string> files = fileNames(ccs);
-    std::vector<std::pair<std::string, std::string>> funcs =
-        nubFunctions(ccs.size(), [&](std::size_t i) {
-            const CC& x = ccOf(ccs[i]);
-            return std::pair<std::string_view, std::string_view>(x.func, x.file);
-        });
-    return tableRows(std::move(files), std::move(funcs), std::move(points));
+Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
+    CcTableBuilder table;
+    for (const auto& c : ccs) table.add(c);
+    return table.table();
 }
 
 void CcTableBuilder::add(const CostCentre& c) {

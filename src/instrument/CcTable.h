@@ -40,8 +40,6 @@ std::vector<std::string> ccPointLines(const std::vector<Point>& points);
 
 // The table's lines, every one a Pseudo line numbered 0, produced front to
 // back; a line number is read only as the row that shows it is produced.
-// `points` is cookPoints(ccs), made once by the caller that counted them.
-Generator<AsmLine> ccTable(std::vector<CostCentre> ccs, std::vector<CookedPoint> points);
 Generator<AsmLine> ccTable(std::vector<CostCentre> ccs);
 
 // The same table gathered one supplied cost centre at a time, keeping only

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include <deque>
 #include <string_view>
 
 namespace pellork {

@@ -4,12 +4,11 @@
 
 #include "model/ListUtils.h"
 #include "model/Pretty.h"
+#include "model/Text.h"
 
 namespace pellork {
 
 namespace {
-
-bool isWhite(unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 160; }
 
 bool survives(const AsmLine& l) {
     const Pseudo* p = std::get_if<Pseudo>(&l);
@@ -19,9 +18,7 @@ bool survives(const AsmLine& l) {
 }  // namespace
 
 bool isStabDirective(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isWhite(static_cast<unsigned char>(text[i]))) ++i;
-    return text.substr(i, 5) == ".stab";
+    return dropLeadingWhite(text).substr(0, 5) == ".stab";
 }
 
 Generator<std::string> renderFinal(Generator<AsmLine> lines) {
@@ -80,21 +77,18 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output
     RepeatedText repeated;
     while (auto l = lines.pull()) {
         if (!survives(*l)) continue;
-        if (const Real* r = std::get_if<Real>(l); r && r->insn.operands.identity() && isMade(r->insn)) {
+        const Real* r = std::get_if<Real>(l);
+        const bool repeats = r && r->insn.operands.identity() && isMade(r->insn);
+        if (repeats) {
             if (const std::string* t = repeated.find(r->insn)) {
                 out.write(*t);
                 continue;
             }
-            text.clear();
-            appendAsmLine(text, PPMode::PPFinal, *l);
-            text += '\n';
-            repeated.add(r->insn, text);
-            out.write(text);
-            continue;
         }
         text.clear();
         appendAsmLine(text, PPMode::PPFinal, *l);
         text += '\n';
+        if (repeats) repeated.add(r->insn, text);
         out.write(text);
     }
     hook.copyTo(out);

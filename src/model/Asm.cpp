@@ -2,13 +2,9 @@
 
 #include <limits>
 
-namespace pellork {
+#include "model/Text.h"
 
-namespace {
-bool isSpace(unsigned char c) {
-    return c == ' ' || (c >= 9 && c <= 13) || c == 160;
-}
-}  // namespace
+namespace pellork {
 
 // Reads a decimal integer, optionally negative, optionally surrounded by
 // white space and balanced parentheses; nothing else may stand in the text.
@@ -16,7 +12,7 @@ std::int32_t LineNumber::value() const {
     const std::string& s = text_;
     std::size_t i = 0, n = s.size();
     auto skipSpace = [&] {
-        while (i < n && isSpace(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < n && isWhite(static_cast<unsigned char>(s[i]))) ++i;
     };
     auto fail = [&]() -> std::int32_t {
         operationFailure("unreadable line number: `" + s + "'");

@@ -6,7 +6,6 @@
 
 namespace pellork {
 
-bool isWhite(unsigned char c) { return charclass::has(static_cast<char>(c), charclass::kWhite); }
 bool isLetter(unsigned char c) { return charclass::has(static_cast<char>(c), charclass::kLetter); }
 bool identChar(unsigned char c) { return charclass::has(static_cast<char>(c), charclass::kIdent); }
 

@@ -9,10 +9,10 @@
 
 #include "model/Asm.h"
 #include "model/Generator.h"
+#include "model/Text.h"
 
 namespace pellork {
 
-bool isWhite(unsigned char c);      // blank, \t \n \v \f \r and 160
 bool isLetter(unsigned char c);     // A-Z a-z 192-214 216-246 248-255
 bool identChar(unsigned char c);    // letters, digits, '.', '_'
 
