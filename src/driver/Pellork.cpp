@@ -19,6 +19,7 @@
 #include "model/Pretty.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
+#include "reader/ReadStage.h"
 
 namespace pellork {
 
@@ -63,10 +64,15 @@ Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generato
 // Steps from the input to the output: the stages wired as streams, each dump
 // written in stage order, then the output.
 void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
-    Generator<PreLine> preparsed = preparse(numberFrom(1, readLines(inFd)));
-    preparsed = writeDump("--ddump-preparsed", level, std::move(preparsed), ppPreLine, err);
-
-    Generator<AsmLine> parsed = parseLines(std::move(preparsed));
+    // The reading stages run fused unless the statements are dumped.
+    Generator<AsmLine> parsed;
+    if (dumpWanted("--ddump-preparsed", level)) {
+        Generator<PreLine> preparsed = preparse(numberFrom(1, readLines(inFd)));
+        preparsed = writeDump("--ddump-preparsed", level, std::move(preparsed), ppPreLine, err);
+        parsed = parseLines(std::move(preparsed));
+    } else {
+        parsed = readParsedLines(inFd);
+    }
     parsed = writeDump("--ddump-parsed", level, std::move(parsed), ppAsmLineDebug, err);
 
     Generator<AsmLine> simplified = simpl_wrk(0, std::move(parsed));

@@ -1,8 +1,10 @@
 #include "reader/ParseStage.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "reader/FastInsn.h"
 #include "reader/Lexer.h"
 #include "reader/Parsers.h"
 
@@ -19,7 +21,9 @@ namespace {
     bad(m);
 }
 
-Insn parseInsn(std::int32_t n, std::string_view s) {
+}  // namespace
+
+Insn parseInsnGeneral(std::int32_t n, std::string_view s) {
     const Tokens toks = lexer(s);
     try {
         auto op = pOpcode(toks, 0);
@@ -42,7 +46,10 @@ Insn parseInsn(std::int32_t n, std::string_view s) {
     }
 }
 
-}  // namespace
+Insn parseInsn(std::int32_t n, std::string_view s) {
+    if (std::optional<Insn> fast = fastInsn(s)) return std::move(*fast);
+    return parseInsnGeneral(n, s);
+}
 
 AsmLine parseLine(PreLine&& p) {
     return std::visit(

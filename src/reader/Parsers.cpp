@@ -1,7 +1,8 @@
 #include "reader/Parsers.h"
 
 #include <string>
-#include <unordered_map>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 namespace pellork {
@@ -226,21 +227,71 @@ const auto pOperandList = pCommaList(pOperand);
 
 // ---------------------------------------------------------------- entry points
 
+namespace {
+
+// A mnemonic is at most 7 bytes, so it packs into one 64-bit key (its bytes,
+// and its length in the top byte), as register names do. The keys of the
+// opcode table sit in an open-addressed hash table built once; a lookup is a
+// multiply and, nearly always, one word comparison.
+constexpr std::size_t kMaxMnemonic = 7;
+constexpr int kOpcodeSlotBits = 10;  // 1024 slots for 206 mnemonics
+
+std::uint64_t packMnemonic(std::string_view s) {
+    std::uint64_t k = static_cast<std::uint64_t>(s.size()) << 56;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+    return k;
+}
+
+std::size_t opcodeSlot(std::uint64_t k) {
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kOpcodeSlotBits));
+}
+
+struct OpcodeIndex {
+    std::array<std::uint64_t, 1u << kOpcodeSlotBits> keys{};  // 0: an empty slot
+    std::array<Opcode, 1u << kOpcodeSlotBits> ops{};
+};
+
+const OpcodeIndex& opcodeIndex() {
+    static const OpcodeIndex index = [] {
+        OpcodeIndex x;
+        // Table order: a mnemonic met twice keeps its first opcode.
+        for (int o = 0; o < kOpcodeCount; ++o) {
+            const std::string_view m = opcodeMnemonic(opcodeFromOrdinal(o));
+            if (m.empty() || m.size() > kMaxMnemonic) internal("opcode index: mnemonic out of range");
+            const std::uint64_t k = packMnemonic(m);
+            std::size_t s = opcodeSlot(k);
+            while (x.keys[s] != 0 && x.keys[s] != k) s = (s + 1) % x.keys.size();
+            if (x.keys[s] == 0) {
+                x.keys[s] = k;
+                x.ops[s] = opcodeFromOrdinal(o);
+            }
+        }
+        return x;
+    }();
+    return index;
+}
+
+}  // namespace
+
+std::optional<Opcode> lookupOpcode(std::string_view text) {
+    if (text.empty() || text.size() > kMaxMnemonic) return std::nullopt;  // key 0 marks an empty slot
+    const OpcodeIndex& x = opcodeIndex();
+    const std::uint64_t k = packMnemonic(text);
+    for (std::size_t s = opcodeSlot(k);; s = (s + 1) % x.keys.size()) {
+        if (x.keys[s] == k) return x.ops[s];
+        if (x.keys[s] == 0) return std::nullopt;
+    }
+}
+
 // Every mnemonic is a whole LName token, so a lookup by its text gives the
 // opcode that the ordered choice over the table would.
 ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i) {
-    static const std::unordered_map<std::string_view, Opcode> byMnemonic = [] {
-        std::unordered_map<std::string_view, Opcode> m;
-        m.reserve(kOpcodeCount);
-        for (int k = 0; k < kOpcodeCount; ++k)
-            m.emplace(opcodeMnemonic(opcodeFromOrdinal(k)), opcodeFromOrdinal(k));
-        return m;
-    }();
     const Token* t = textToken(ts, i, TokenKind::LName);
     if (!t) return PFail;
-    auto it = byMnemonic.find(t->text);
-    if (it == byMnemonic.end()) return PFail;
-    return ok<Opcode>(it->second, i + 1);
+    const std::optional<Opcode> op = lookupOpcode(t->text);
+    if (!op) return PFail;
+    return ok<Opcode>(*op, i + 1);
 }
 
 ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i) {

@@ -10,6 +10,9 @@
 
 namespace pellork {
 
+// The opcode whose mnemonic is exactly `text`, or nothing.
+std::optional<Opcode> lookupOpcode(std::string_view text);
+
 ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i);
 ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i);
 ParseResult<Const> pConst(const Tokens& ts, std::size_t i);
