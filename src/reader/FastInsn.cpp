@@ -1,12 +1,14 @@
 #include "reader/FastInsn.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "reader/CharClass.h"
-#include "reader/Lexer.h"    // lookupReg
-#include "reader/Parsers.h"  // lookupOpcode
+#include "reader/Lexer.h"       // lookupReg, lookupRegKey
+#include "reader/PackedName.h"
+#include "reader/Parsers.h"     // lookupOpcodeKey
 
 namespace pellork {
 
@@ -19,27 +21,34 @@ constexpr int kMaxStars = 4;  // '*' operands read here; deeper ones go the gene
 
 // Reads one statement front to back. Every reader returns false as soon as
 // the text leaves the shapes it knows; the caller then gives up on the
-// statement as a whole, so a partly built value is never used.
+// statement as a whole, so a partly built value is never used. Values are
+// built in place, in the lists that hold them.
 class FastReader {
 public:
     explicit FastReader(std::string_view s) : p_(s.data()), e_(s.data() + s.size()) {}
 
-    std::optional<Insn> statement() {
-        if (!startsName(peek())) return std::nullopt;
-        const std::string_view mnemonic = run(charclass::kIdent);
-        const std::optional<Opcode> op = lookupOpcode(mnemonic);
-        if (!op) return std::nullopt;
+    bool statement(Insn& out) {
+        if (!startsName(peek())) return false;
+        NamePacker mnemonic;
+        for (; p_ < e_ && has(*p_, charclass::kIdent); ++p_) mnemonic.add(*p_);
+        if (!mnemonic.fits()) return false;
+        const std::optional<Opcode> op = lookupOpcodeKey(mnemonic.key());
+        if (!op) return false;
         std::vector<Operand> ops;
         if (peek() != kEnd) {
+            ops.reserve(2);
             for (;;) {
-                if (!operand(ops.emplace_back(OP_REG{}), 0)) return std::nullopt;
+                if (!operand(ops, 0)) return false;
                 const int c = peek();
                 if (c == kEnd) break;
-                if (c != ',') return std::nullopt;
+                if (c != ',') return false;
                 ++p_;
             }
         }
-        return Insn{someAnnsNone(), *op, std::move(ops)};
+        out.anns = someAnnsNone();
+        out.op = *op;
+        out.operands = std::move(ops);
+        return true;
     }
 
 private:
@@ -64,45 +73,53 @@ private:
     // At a '%': a register name, or "%st(" and its index characters.
     bool reg(Register& out) {
         const char* b = p_;
-        const char* q = p_ + 1;
-        while (q < e_ && has(*q, charclass::kLetter)) ++q;
-        if (q - b == 3 && b[1] == 's' && b[2] == 't' && q < e_ && *q == '(')
-            while (q < e_ && has(*q, charclass::kOctSet)) ++q;
-        const std::optional<Register> r = lookupReg({b, static_cast<std::size_t>(q - b)});
+        NamePacker name;
+        name.add('%');
+        for (++p_; p_ < e_ && has(*p_, charclass::kLetter); ++p_) name.add(*p_);
+        std::optional<Register> r;
+        if (p_ - b == 3 && b[1] == 's' && b[2] == 't' && p_ < e_ && *p_ == '(') {
+            while (p_ < e_ && has(*p_, charclass::kOctSet)) ++p_;
+            r = lookupReg({b, static_cast<std::size_t>(p_ - b)});
+        } else if (name.fits()) {
+            r = lookupRegKey(name.key());
+        }
         if (!r) return false;
         out = *r;
-        p_ = q;
         return true;
     }
 
     // A number, a name or a label. A '*' behind it (a product) is never
     // taken: no reader here expects one there, so the statement goes the
     // general way.
-    bool atom(UnsignedFormula& out) {
-        const int c = peek();
-        if (isDigit(c)) out.emplace<UF_NUM>(std::string(run(charclass::kNumber)));
-        else if (startsName(c)) out.emplace<UF_NAME>(std::string(run(charclass::kIdent)));
-        else if (c == '.') out.emplace<UF_LABEL>(std::string(run(charclass::kIdent)));
+    bool atom(int c, UnsignedFormula& out) {
+        if (isDigit(c)) out.emplace<UF_NUM>(UF_NUM{std::string(run(charclass::kNumber))});
+        else if (startsName(c)) out.emplace<UF_NAME>(UF_NAME{std::string(run(charclass::kIdent))});
+        else if (c == '.') out.emplace<UF_LABEL>(UF_LABEL{std::string(run(charclass::kIdent))});
         else return false;
         return true;
+    }
+
+    // A signed atom at c, the next character, added to the terms.
+    template <class Sign>
+    bool term(int c, std::vector<SignedFormula>& terms) {
+        return atom(c, std::get<Sign>(terms.emplace_back(std::in_place_type<Sign>)).f);
     }
 
     // A first term (an atom, or '-' and an atom), then signed atoms.
     bool constant(Const& out) {
         std::vector<SignedFormula> terms;
         terms.reserve(1);
-        if (peek() == '-') {
+        const int first = peek();
+        if (first == '-') {
             ++p_;
-            if (!atom(std::get<Neg>(terms.emplace_back(std::in_place_type<Neg>)).f)) return false;
-        } else if (!atom(std::get<Pos>(terms.emplace_back(std::in_place_type<Pos>)).f)) {
+            if (!term<Neg>(peek(), terms)) return false;
+        } else if (!term<Pos>(first, terms)) {
             return false;
         }
         for (int c = peek(); c == '+' || c == '-'; c = peek()) {
             ++p_;
-            SignedFormula& t = c == '+' ? terms.emplace_back(std::in_place_type<Pos>)
-                                        : terms.emplace_back(std::in_place_type<Neg>);
-            UnsignedFormula& f = c == '+' ? std::get<Pos>(t).f : std::get<Neg>(t).f;
-            if (!atom(f)) return false;
+            const int d = peek();
+            if (!(c == '+' ? term<Pos>(d, terms) : term<Neg>(d, terms))) return false;
         }
         out.terms = std::move(terms);
         return true;
@@ -119,7 +136,7 @@ private:
             c = peek();
             if (c == ')') {
                 ++p_;
-                out.emplace<AM_B>(AM_B{base});
+                out = AM_B{base};
                 return true;
             }
         }
@@ -129,38 +146,39 @@ private:
         c = peek();
         if (c == ')' && hasBase) {
             ++p_;
-            out.emplace<AM_BI>(AM_BI{base, index});
+            out = AM_BI{base, index};
             return true;
         }
         if (c != ',') return false;
         ++p_;
         if (!isDigit(peek())) return false;
-        std::string scale(run(charclass::kNumber));
+        const std::string_view scale = run(charclass::kNumber);
         if (peek() != ')') return false;
         ++p_;
-        if (hasBase) out.emplace<AM_BIS>(AM_BIS{base, index, std::move(scale)});
-        else out.emplace<AM_IS>(AM_IS{index, std::move(scale)});
+        if (hasBase) out = AM_BIS{base, index, std::string(scale)};
+        else out = AM_IS{index, std::string(scale)};
         return true;
     }
 
-    bool operand(Operand& out, int stars) {
+    // One operand, added to the list.
+    bool operand(std::vector<Operand>& ops, int stars) {
         const int c = peek();
         if (c == '%') {
             Register r{};
             if (!reg(r)) return false;
-            out.emplace<OP_REG>(OP_REG{r});
+            ops.emplace_back(std::in_place_type<OP_REG>, OP_REG{r});
             return true;
         }
         if (c == '$') {
             ++p_;
-            return constant(out.emplace<OP_LIT>().c);
+            return constant(std::get<OP_LIT>(ops.emplace_back(std::in_place_type<OP_LIT>)).c);
         }
         if (c == '*') {
             if (stars == kMaxStars) return false;
             ++p_;
-            Operand inner{OP_REG{}};
+            std::vector<Operand> inner;
             if (!operand(inner, stars + 1)) return false;
-            out.emplace<OP_STAR>(opStar(std::move(inner)));
+            ops.emplace_back(std::in_place_type<OP_STAR>, opStar(std::move(inner.front())));
             return true;
         }
         if (c == '(') {
@@ -170,16 +188,16 @@ private:
             const int d = peek();
             p_ = save;
             if (d != '%' && d != ',') return false;
-            return addrMode(out.emplace<OP_A>().m);
+            return addrMode(std::get<OP_A>(ops.emplace_back(std::in_place_type<OP_A>)).m);
         }
         Const k;
         if (!constant(k)) return false;
         if (peek() == '(') {
-            OP_DA& da = out.emplace<OP_DA>();
+            OP_DA& da = std::get<OP_DA>(ops.emplace_back(std::in_place_type<OP_DA>));
             da.c = std::move(k);
             return addrMode(da.m);
         }
-        out.emplace<OP_D>(OP_D{std::move(k)});
+        ops.emplace_back(std::in_place_type<OP_D>, OP_D{std::move(k)});
         return true;
     }
 
@@ -189,6 +207,12 @@ private:
 
 }  // namespace
 
-std::optional<Insn> fastInsn(std::string_view text) { return FastReader(text).statement(); }
+bool fastInsnInto(std::string_view text, Insn& out) { return FastReader(text).statement(out); }
+
+std::optional<Insn> fastInsn(std::string_view text) {
+    Insn insn;
+    if (!fastInsnInto(text, insn)) return std::nullopt;
+    return insn;
+}
 
 }  // namespace pellork

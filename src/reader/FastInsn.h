@@ -18,5 +18,7 @@ namespace pellork {
 // that does not parse) gives nothing, and the statement is left to the
 // general reader, which reports its failure.
 std::optional<Insn> fastInsn(std::string_view text);
+// The same, into `out`, which is left untouched when the text is not taken.
+bool fastInsnInto(std::string_view text, Insn& out);
 
 }  // namespace pellork

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "reader/CharClass.h"
+#include "reader/PackedName.h"
 
 namespace pellork {
 
@@ -35,19 +36,10 @@ const std::vector<std::string>& regNames() {
 
 namespace {
 
-// A register name is at most 6 bytes, so a text of up to 7 bytes packs into
-// one 64-bit key (its bytes, and its length in the top byte). The keys of the
-// table sit in a small open-addressed hash table built once; a lookup is a
-// multiply and one or two word comparisons.
-constexpr std::size_t kMaxPacked = 7;
+// A register text of up to 7 bytes packs into one key (PackedName.h). The
+// keys of the table sit in a small open-addressed hash table built once; a
+// lookup is a multiply and one or two word comparisons.
 constexpr int kSlotBits = 6;  // 64 slots for 32 names
-
-std::uint64_t packName(std::string_view s) {
-    std::uint64_t k = static_cast<std::uint64_t>(s.size()) << 56;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
-    return k;
-}
 
 std::size_t slotOf(std::uint64_t k) {
     return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
@@ -79,9 +71,12 @@ const RegisterIndex& registerIndex() {
 }  // namespace
 
 std::optional<Register> lookupReg(std::string_view text) {
-    if (text.empty() || text.size() > kMaxPacked) return std::nullopt;  // key 0 marks an empty slot
+    if (text.empty() || text.size() > kMaxPackedName) return std::nullopt;  // key 0 marks an empty slot
+    return lookupRegKey(packName(text));
+}
+
+std::optional<Register> lookupRegKey(std::uint64_t k) {
     const RegisterIndex& x = registerIndex();
-    const std::uint64_t k = packName(text);
     for (std::size_t s = slotOf(k);; s = (s + 1) % x.keys.size()) {
         if (x.keys[s] == k) return x.regs[s];
         if (x.keys[s] == 0) return std::nullopt;

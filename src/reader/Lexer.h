@@ -1,5 +1,6 @@
 #pragma once
 // Turns one instruction statement into tokens; owns the register table.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ const std::vector<std::string>& regNames();
 // Never fails: the lexer and the parsers use it while reading a statement;
 // the failing lookup (findReg) is made once the statement has parsed.
 std::optional<Register> lookupReg(std::string_view text);
+// The same lookup by the text's key (PackedName.h).
+std::optional<Register> lookupRegKey(std::uint64_t key);
 
 // Lexes the whole statement; a bad character ends the list with a pending
 // lexical error. Token texts are views into `text`, which must outlive them.

@@ -47,8 +47,9 @@ Insn parseInsnGeneral(std::int32_t n, std::string_view s) {
 }
 
 Insn parseInsn(std::int32_t n, std::string_view s) {
-    if (std::optional<Insn> fast = fastInsn(s)) return std::move(*fast);
-    return parseInsnGeneral(n, s);
+    Insn insn;
+    if (!fastInsnInto(s, insn)) insn = parseInsnGeneral(n, s);
+    return insn;
 }
 
 AsmLine parseLine(PreLine&& p) {

@@ -1,5 +1,7 @@
 #include "reader/Parsers.h"
 
+#include "reader/PackedName.h"
+
 #include <string>
 #include <array>
 #include <cstdint>
@@ -229,19 +231,11 @@ const auto pOperandList = pCommaList(pOperand);
 
 namespace {
 
-// A mnemonic is at most 7 bytes, so it packs into one 64-bit key (its bytes,
-// and its length in the top byte), as register names do. The keys of the
-// opcode table sit in an open-addressed hash table built once; a lookup is a
-// multiply and, nearly always, one word comparison.
-constexpr std::size_t kMaxMnemonic = 7;
+// A mnemonic is at most 7 bytes, so it packs into one key (PackedName.h), as
+// register names do. The keys of the opcode table sit in an open-addressed
+// hash table built once; a lookup is a multiply and, nearly always, one word
+// comparison.
 constexpr int kOpcodeSlotBits = 10;  // 1024 slots for 206 mnemonics
-
-std::uint64_t packMnemonic(std::string_view s) {
-    std::uint64_t k = static_cast<std::uint64_t>(s.size()) << 56;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        k |= static_cast<std::uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
-    return k;
-}
 
 std::size_t opcodeSlot(std::uint64_t k) {
     return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kOpcodeSlotBits));
@@ -258,8 +252,8 @@ const OpcodeIndex& opcodeIndex() {
         // Table order: a mnemonic met twice keeps its first opcode.
         for (int o = 0; o < kOpcodeCount; ++o) {
             const std::string_view m = opcodeMnemonic(opcodeFromOrdinal(o));
-            if (m.empty() || m.size() > kMaxMnemonic) internal("opcode index: mnemonic out of range");
-            const std::uint64_t k = packMnemonic(m);
+            if (m.empty() || m.size() > kMaxPackedName) internal("opcode index: mnemonic out of range");
+            const std::uint64_t k = packName(m);
             std::size_t s = opcodeSlot(k);
             while (x.keys[s] != 0 && x.keys[s] != k) s = (s + 1) % x.keys.size();
             if (x.keys[s] == 0) {
@@ -275,9 +269,12 @@ const OpcodeIndex& opcodeIndex() {
 }  // namespace
 
 std::optional<Opcode> lookupOpcode(std::string_view text) {
-    if (text.empty() || text.size() > kMaxMnemonic) return std::nullopt;  // key 0 marks an empty slot
+    if (text.empty() || text.size() > kMaxPackedName) return std::nullopt;  // key 0 marks an empty slot
+    return lookupOpcodeKey(packName(text));
+}
+
+std::optional<Opcode> lookupOpcodeKey(std::uint64_t k) {
     const OpcodeIndex& x = opcodeIndex();
-    const std::uint64_t k = packMnemonic(text);
     for (std::size_t s = opcodeSlot(k);; s = (s + 1) % x.keys.size()) {
         if (x.keys[s] == k) return x.ops[s];
         if (x.keys[s] == 0) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 // The opcode and operand parsers of one instruction statement.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,8 @@ namespace pellork {
 
 // The opcode whose mnemonic is exactly `text`, or nothing.
 std::optional<Opcode> lookupOpcode(std::string_view text);
+// The same lookup by the text's key (PackedName.h).
+std::optional<Opcode> lookupOpcodeKey(std::uint64_t key);
 
 ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i);
 ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i);

@@ -8,10 +8,34 @@
 #include <unistd.h>
 
 #include "model/Failure.h"
+#include "reader/FastInsn.h"
 #include "reader/ParseStage.h"
 #include "reader/Splitter.h"
 
 namespace pellork {
+
+namespace {
+
+// The line of an instruction statement, its instruction read where the line
+// holds it.
+AsmLine realLine(std::int32_t n, std::string_view text) {
+    AsmLine l(std::in_place_type<Real>, Real{n, NoCC{}, Insn{}});
+    Insn& insn = std::get<Real>(l).insn;
+    if (!fastInsnInto(text, insn)) insn = parseInsnGeneral(n, text);
+    return l;
+}
+
+// The line of one statement, built where it will be held.
+AsmLine makeLine(Cut::Kind kind, std::int32_t n, std::string_view text) {
+    switch (kind) {
+        case Cut::Pseudo: return AsmLine(std::in_place_type<Pseudo>, Pseudo{n, std::string(text)});
+        case Cut::Label: return AsmLine(std::in_place_type<Label>, Label{n, std::string(text)});
+        case Cut::Real: break;
+    }
+    return realLine(n, text);
+}
+
+}  // namespace
 
 Generator<AsmLine> readParsedLines(int fd) {
     std::string block(1 << 16, '\0');
@@ -53,10 +77,7 @@ Generator<AsmLine> readParsedLines(int fd) {
             if (exhausted) bad("numberFrom: more than 2147483647 lines");
             Splitter split(line);
             while (auto c = split.next()) {
-                const std::string_view text = line.substr(c->begin, c->end - c->begin);
-                AsmLine l = c->kind == Cut::Pseudo  ? AsmLine(Pseudo{n, std::string(text)})
-                            : c->kind == Cut::Label ? AsmLine(Label{n, std::string(text)})
-                                                    : AsmLine(Real{n, NoCC{}, parseInsn(n, text)});
+                AsmLine l = makeLine(c->kind, n, std::string_view(line.data() + c->begin, c->end - c->begin));
                 co_yield std::move(l);
             }
             if (n == INT32_MAX) exhausted = true;
