@@ -1,5 +1,6 @@
 #include "reader/FastInsn.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -19,13 +20,42 @@ using charclass::has;
 constexpr int kEnd = -1;      // the end of the text, or a comment
 constexpr int kMaxStars = 4;  // '*' operands read here; deeper ones go the general way
 
+// A key of a constant of one atom: the atom's packed text (PackedName.h),
+// whose top bit is free, set for a negative term. The text decides the kind
+// of atom, so equal keys mean equal constants.
+constexpr std::uint64_t kNegativeKey = 1ull << 63;
+
+// Constants of one atom recur all through compiler output (frame offsets,
+// small numbers, the same few names), and a constant is an immutable value
+// whose copies share one list: the last constant read under each slot is
+// kept and handed out again for the same key.
+class ConstCache {
+public:
+    struct Entry {
+        std::uint64_t key = 0;  // 0: an empty slot (no packed text is 0)
+        Const value;
+    };
+    Entry& slot(std::uint64_t key) {
+        return slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+    }
+
+private:
+    static constexpr int kSlotBits = 9;
+    std::array<Entry, 1u << kSlotBits> slots_;
+};
+
+ConstCache& constCache() {
+    thread_local ConstCache cache;
+    return cache;
+}
+
 // Reads one statement front to back. Every reader returns false as soon as
 // the text leaves the shapes it knows; the caller then gives up on the
 // statement as a whole, so a partly built value is never used. Values are
 // built in place, in the lists that hold them.
 class FastReader {
 public:
-    explicit FastReader(std::string_view s) : p_(s.data()), e_(s.data() + s.size()) {}
+    explicit FastReader(std::string_view s) : p_(s.data()), e_(s.data() + s.size()), cache_(constCache()) {}
 
     bool statement(Insn& out) {
         if (!startsName(peek())) return false;
@@ -88,38 +118,72 @@ private:
         return true;
     }
 
-    // A number, a name or a label. A '*' behind it (a product) is never
-    // taken: no reader here expects one there, so the statement goes the
-    // general way.
-    bool atom(int c, UnsignedFormula& out) {
-        if (isDigit(c)) out.emplace<UF_NUM>(UF_NUM{std::string(run(charclass::kNumber))});
-        else if (startsName(c)) out.emplace<UF_NAME>(UF_NAME{std::string(run(charclass::kIdent))});
-        else if (c == '.') out.emplace<UF_LABEL>(UF_LABEL{std::string(run(charclass::kIdent))});
+    // The formula of an atom: a number, a name or a label by its first
+    // character. A '*' behind it (a product) is never taken: no reader here
+    // expects one there, so the statement goes the general way.
+    static UnsignedFormula formula(std::string_view atom) {
+        const char c = atom.front();
+        if (has(c, charclass::kDigit)) return UF_NUM{std::string(atom)};
+        if (c == '.') return UF_LABEL{std::string(atom)};
+        return UF_NAME{std::string(atom)};
+    }
+
+    // The text of an atom at c, the next character, or nothing.
+    bool atomText(int c, std::string_view& out) {
+        if (isDigit(c)) out = run(charclass::kNumber);
+        else if (startsName(c) || c == '.') out = run(charclass::kIdent);
         else return false;
         return true;
     }
 
-    // A signed atom at c, the next character, added to the terms.
-    template <class Sign>
-    bool term(int c, std::vector<SignedFormula>& terms) {
-        return atom(c, std::get<Sign>(terms.emplace_back(std::in_place_type<Sign>)).f);
+    static void addTerm(std::vector<SignedFormula>& terms, bool negative, std::string_view atom) {
+        if (negative) terms.emplace_back(std::in_place_type<Neg>, Neg{formula(atom)});
+        else terms.emplace_back(std::in_place_type<Pos>, Pos{formula(atom)});
     }
 
-    // A first term (an atom, or '-' and an atom), then signed atoms.
-    bool constant(Const& out) {
+    static Const singleTerm(bool negative, std::string_view atom) {
         std::vector<SignedFormula> terms;
         terms.reserve(1);
-        const int first = peek();
-        if (first == '-') {
+        addTerm(terms, negative, atom);
+        return Const{std::move(terms)};
+    }
+
+    // A first term (an atom, or '-' and an atom), then signed atoms. A
+    // constant of one short atom comes from the cache when it was read
+    // before.
+    bool constant(Const& out) {
+        bool negative = false;
+        int c = peek();
+        if (c == '-') {
+            negative = true;
             ++p_;
-            if (!term<Neg>(peek(), terms)) return false;
-        } else if (!term<Pos>(first, terms)) {
-            return false;
+            c = peek();
         }
-        for (int c = peek(); c == '+' || c == '-'; c = peek()) {
+        std::string_view first;
+        if (!atomText(c, first)) return false;
+        c = peek();
+        if (c != '+' && c != '-') {
+            if (first.size() > kMaxPackedName) {
+                out = singleTerm(negative, first);
+                return true;
+            }
+            const std::uint64_t key = packName(first) | (negative ? kNegativeKey : 0);
+            ConstCache::Entry& e = cache_.slot(key);
+            if (e.key != key) {
+                e.value = singleTerm(negative, first);
+                e.key = key;
+            }
+            out = e.value;
+            return true;
+        }
+        std::vector<SignedFormula> terms;
+        terms.reserve(2);
+        addTerm(terms, negative, first);
+        for (; c == '+' || c == '-'; c = peek()) {
             ++p_;
-            const int d = peek();
-            if (!(c == '+' ? term<Pos>(d, terms) : term<Neg>(d, terms))) return false;
+            std::string_view next;
+            if (!atomText(peek(), next)) return false;
+            addTerm(terms, c == '-', next);
         }
         out.terms = std::move(terms);
         return true;
@@ -203,6 +267,7 @@ private:
 
     const char* p_;
     const char* e_;
+    ConstCache& cache_;
 };
 
 }  // namespace
