@@ -141,6 +141,20 @@ TEST(FastInsn, AgreesOnGeneratedVariations) {
     EXPECT_LT(accepted, total - total / 10);
 }
 
+// Constants read again are shared with the ones read before; a constant that
+// differs only in its sign, its kind of atom or its length must never be
+// handed out for another.
+TEST(FastInsn, RepeatedConstantsKeepTheirOwnValue) {
+    const std::vector<std::string> atoms = {"7", "-7", "07", "x7", "-x7", ".x7", "-.x7", "_7",
+                                            "1234567", "-1234567", "12345678", "-12345678", "7+1", "-7-1"};
+    std::size_t accepted = 0;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& a : atoms)
+            for (const auto& shape : {"pushl $" + a, "movl " + a + "(%eax), %ecx", "jmp " + a, "movl $" + a + ", " + a})
+                accepted += agree(shape);
+    EXPECT_EQ(accepted, 3 * atoms.size() * 4);
+}
+
 TEST(FastInsn, EveryMnemonicIsFoundAndOnlyThose) {
     for (int k = 0; k < kOpcodeCount; ++k) {
         const Opcode op = opcodeFromOrdinal(k);
