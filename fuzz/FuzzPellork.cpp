@@ -16,6 +16,10 @@
 // runs: an internal error (other than the unsimplified-opcode one that input
 // reaches by design) traps, and so does a failure whose message is none of
 // the program's own forms (a library exception that escaped to the top).
+// Every input is also read twice more, outside the program run: the direct
+// statement reader must agree with the lexer and token parsers on every
+// instruction statement it takes, and the fused reading stage must give the
+// lines and the failure of the separate stages; a disagreement traps.
 // PELLORK_FUZZ_ROUNDTRIP=1 reruns every successful level-0 run without dumps
 // on its own output, twice, and traps unless both reruns succeed and the
 // second gives the same text as the first.
@@ -32,6 +36,13 @@
 #include <vector>
 
 #include "driver/Pellork.h"
+#include "model/Failure.h"
+#include "model/ListUtils.h"
+#include "model/Output.h"
+#include "reader/FastInsn.h"
+#include "reader/ParseStage.h"
+#include "reader/Preparser.h"
+#include "reader/ReadStage.h"
 
 #ifndef PELLORK_FUZZ_HOOK_DIR
 #error "PELLORK_FUZZ_HOOK_DIR must name the directory of the two hook files"
@@ -167,6 +178,58 @@ Run runOnce(const std::vector<std::string>& args, const std::string& text) {
     return runOnce(args, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
+[[noreturn]] void readerMismatch(const char* what, std::string_view statement) {
+    std::fprintf(stderr, "\n==== pellork fuzz check failed: %s\n==== statement: `%.*s'\n====\n", what,
+                 static_cast<int>(statement.size()), statement.data());
+    __builtin_trap();
+}
+
+// The lines a reading stage gives, and the failure that ends it.
+struct ReadRun {
+    std::vector<pellork::AsmLine> lines;
+    std::string failure;
+    bool failed = false;
+};
+
+ReadRun drainReader(pellork::Generator<pellork::AsmLine> g) {
+    ReadRun r;
+    try {
+        while (pellork::AsmLine* l = g.pull()) r.lines.push_back(std::move(*l));
+    } catch (const pellork::RunFailure& f) {
+        r.failed = true;
+        r.failure = f.message();
+    }
+    return r;
+}
+
+void checkReaders(const uint8_t* text, size_t size) {
+    const std::string_view all(reinterpret_cast<const char*>(text), size);
+    for (size_t start = 0; start <= all.size();) {
+        size_t nl = all.find('\n', start);
+        if (nl == std::string_view::npos) nl = all.size();
+        for (const pellork::PreLine& p : pellork::preparseLine(1, all.substr(start, nl - start))) {
+            if (!std::holds_alternative<pellork::PreReal>(p)) continue;
+            const std::string& s = p.text();
+            const std::optional<pellork::Insn> fast = pellork::fastInsn(s);
+            if (!fast) continue;
+            try {
+                if (!(pellork::parseInsnGeneral(1, s) == *fast)) readerMismatch("direct reader differs", s);
+            } catch (const pellork::RunFailure&) {
+                readerMismatch("direct reader takes a statement that fails", s);
+            }
+        }
+        start = nl + 1;
+    }
+
+    resetFile(gIn);
+    writeFile(gIn, text, size);
+    const ReadRun staged = drainReader(pellork::parseLines(pellork::preparse(pellork::numberFrom(1, pellork::readLines(gIn)))));
+    if (lseek(gIn, 0, SEEK_SET) != 0) std::abort();
+    const ReadRun fused = drainReader(pellork::readParsedLines(gIn));
+    if (fused.failed != staged.failed || fused.failure != staged.failure) readerMismatch("fused reader fails otherwise", fused.failure);
+    if (!(fused.lines == staged.lines)) readerMismatch("fused reader gives other lines", "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -198,6 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             anyDump = true;
         }
     }
+
+    checkReaders(text, textSize);
 
     Run r = runOnce(args, text, textSize);
     if (r.status == 0) {

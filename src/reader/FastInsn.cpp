@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "reader/CharClass.h"
-#include "reader/Lexer.h"       // lookupReg, lookupRegKey
+#include "reader/Lexer.h"       // lookupReg, registerIndex
 #include "reader/PackedName.h"
-#include "reader/Parsers.h"     // lookupOpcodeKey
+#include "reader/Parsers.h"     // opcodeIndex
 
 namespace pellork {
 
@@ -55,14 +55,16 @@ ConstCache& constCache() {
 // built in place, in the lists that hold them.
 class FastReader {
 public:
-    explicit FastReader(std::string_view s) : p_(s.data()), e_(s.data() + s.size()), cache_(constCache()) {}
+    explicit FastReader(std::string_view s)
+        : p_(s.data()), e_(s.data() + s.size()), cache_(constCache()), registers_(registerIndex()),
+          opcodes_(opcodeIndex()) {}
 
     bool statement(Insn& out) {
         if (!startsName(peek())) return false;
         NamePacker mnemonic;
         for (; p_ < e_ && has(*p_, charclass::kIdent); ++p_) mnemonic.add(*p_);
         if (!mnemonic.fits()) return false;
-        const std::optional<Opcode> op = lookupOpcodeKey(mnemonic.key());
+        const std::optional<Opcode> op = opcodes_.find(mnemonic.key());
         if (!op) return false;
         std::vector<Operand> ops;
         if (peek() != kEnd) {
@@ -111,7 +113,7 @@ private:
             while (p_ < e_ && has(*p_, charclass::kOctSet)) ++p_;
             r = lookupReg({b, static_cast<std::size_t>(p_ - b)});
         } else if (name.fits()) {
-            r = lookupRegKey(name.key());
+            r = registers_.find(name.key());
         }
         if (!r) return false;
         out = *r;
@@ -268,6 +270,8 @@ private:
     const char* p_;
     const char* e_;
     ConstCache& cache_;
+    const RegisterIndex& registers_;
+    const OpcodeIndex& opcodes_;
 };
 
 }  // namespace

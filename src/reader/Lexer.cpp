@@ -34,53 +34,20 @@ const std::vector<std::string>& regNames() {
     return names;
 }
 
-namespace {
-
-// A register text of up to 7 bytes packs into one key (PackedName.h). The
-// keys of the table sit in a small open-addressed hash table built once; a
-// lookup is a multiply and one or two word comparisons.
-constexpr int kSlotBits = 6;  // 64 slots for 32 names
-
-std::size_t slotOf(std::uint64_t k) {
-    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-}
-
-struct RegisterIndex {
-    std::array<std::uint64_t, 1u << kSlotBits> keys{};  // 0: an empty slot
-    std::array<Register, 1u << kSlotBits> regs{};
-};
-
+// A register text of up to 7 bytes packs into one key (PackedName.h); the
+// keys of the table are indexed once.
 const RegisterIndex& registerIndex() {
     static const RegisterIndex index = [] {
         RegisterIndex x;
-        // Table order: a name met twice keeps its first register.
-        for (const auto& [name, reg] : registerTable()) {
-            const std::uint64_t k = packName(name);
-            std::size_t s = slotOf(k);
-            while (x.keys[s] != 0 && x.keys[s] != k) s = (s + 1) % x.keys.size();
-            if (x.keys[s] == 0) {
-                x.keys[s] = k;
-                x.regs[s] = reg;
-            }
-        }
+        for (const auto& [name, reg] : registerTable()) x.add(name, reg);  // table order: the first one stays
         return x;
     }();
     return index;
 }
 
-}  // namespace
-
 std::optional<Register> lookupReg(std::string_view text) {
     if (text.empty() || text.size() > kMaxPackedName) return std::nullopt;  // key 0 marks an empty slot
-    return lookupRegKey(packName(text));
-}
-
-std::optional<Register> lookupRegKey(std::uint64_t k) {
-    const RegisterIndex& x = registerIndex();
-    for (std::size_t s = slotOf(k);; s = (s + 1) % x.keys.size()) {
-        if (x.keys[s] == k) return x.regs[s];
-        if (x.keys[s] == 0) return std::nullopt;
-    }
+    return registerIndex().find(packName(text));
 }
 
 Tokens lexer(std::string_view text) {

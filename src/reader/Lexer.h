@@ -9,6 +9,7 @@
 
 #include "model/Asm.h"
 #include "model/Generics.h"
+#include "reader/PackedName.h"
 
 namespace pellork {
 
@@ -21,7 +22,8 @@ const std::vector<std::string>& regNames();
 // the failing lookup (findReg) is made once the statement has parsed.
 std::optional<Register> lookupReg(std::string_view text);
 // The same lookup by the text's key (PackedName.h).
-std::optional<Register> lookupRegKey(std::uint64_t key);
+using RegisterIndex = PackedIndex<Register, 6>;  // 64 slots for 32 names
+const RegisterIndex& registerIndex();
 
 // Lexes the whole statement; a bad character ends the list with a pending
 // lexical error. Token texts are views into `text`, which must outlive them.

@@ -229,56 +229,24 @@ const auto pOperandList = pCommaList(pOperand);
 
 // ---------------------------------------------------------------- entry points
 
-namespace {
-
 // A mnemonic is at most 7 bytes, so it packs into one key (PackedName.h), as
-// register names do. The keys of the opcode table sit in an open-addressed
-// hash table built once; a lookup is a multiply and, nearly always, one word
-// comparison.
-constexpr int kOpcodeSlotBits = 10;  // 1024 slots for 206 mnemonics
-
-std::size_t opcodeSlot(std::uint64_t k) {
-    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kOpcodeSlotBits));
-}
-
-struct OpcodeIndex {
-    std::array<std::uint64_t, 1u << kOpcodeSlotBits> keys{};  // 0: an empty slot
-    std::array<Opcode, 1u << kOpcodeSlotBits> ops{};
-};
-
+// register names do; the keys of the table are indexed once.
 const OpcodeIndex& opcodeIndex() {
     static const OpcodeIndex index = [] {
         OpcodeIndex x;
-        // Table order: a mnemonic met twice keeps its first opcode.
         for (int o = 0; o < kOpcodeCount; ++o) {
             const std::string_view m = opcodeMnemonic(opcodeFromOrdinal(o));
             if (m.empty() || m.size() > kMaxPackedName) internal("opcode index: mnemonic out of range");
-            const std::uint64_t k = packName(m);
-            std::size_t s = opcodeSlot(k);
-            while (x.keys[s] != 0 && x.keys[s] != k) s = (s + 1) % x.keys.size();
-            if (x.keys[s] == 0) {
-                x.keys[s] = k;
-                x.ops[s] = opcodeFromOrdinal(o);
-            }
+            x.add(m, opcodeFromOrdinal(o));  // table order: the first one stays
         }
         return x;
     }();
     return index;
 }
 
-}  // namespace
-
 std::optional<Opcode> lookupOpcode(std::string_view text) {
     if (text.empty() || text.size() > kMaxPackedName) return std::nullopt;  // key 0 marks an empty slot
-    return lookupOpcodeKey(packName(text));
-}
-
-std::optional<Opcode> lookupOpcodeKey(std::uint64_t k) {
-    const OpcodeIndex& x = opcodeIndex();
-    for (std::size_t s = opcodeSlot(k);; s = (s + 1) % x.keys.size()) {
-        if (x.keys[s] == k) return x.ops[s];
-        if (x.keys[s] == 0) return std::nullopt;
-    }
+    return opcodeIndex().find(packName(text));
 }
 
 // Every mnemonic is a whole LName token, so a lookup by its text gives the

@@ -8,13 +8,15 @@
 #include "model/Asm.h"
 #include "model/Generics.h"
 #include "reader/Lexer.h"  // lookupReg
+#include "reader/PackedName.h"
 
 namespace pellork {
 
 // The opcode whose mnemonic is exactly `text`, or nothing.
 std::optional<Opcode> lookupOpcode(std::string_view text);
 // The same lookup by the text's key (PackedName.h).
-std::optional<Opcode> lookupOpcodeKey(std::uint64_t key);
+using OpcodeIndex = PackedIndex<Opcode, 10>;  // 1024 slots for 206 mnemonics
+const OpcodeIndex& opcodeIndex();
 
 ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i);
 ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i);
