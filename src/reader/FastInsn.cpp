@@ -55,16 +55,14 @@ ConstCache& constCache() {
 // built in place, in the lists that hold them.
 class FastReader {
 public:
-    explicit FastReader(std::string_view s)
-        : p_(s.data()), e_(s.data() + s.size()), cache_(constCache()), registers_(registerIndex()),
-          opcodes_(opcodeIndex()) {}
+    FastReader(std::string_view s, ConstCache& cache, const RegisterIndex& registers, const OpcodeIndex& opcodes)
+        : p_(s.data()), e_(s.data() + s.size()), cache_(cache), registers_(registers), opcodes_(opcodes) {}
 
     bool statement(Insn& out) {
         if (!startsName(peek())) return false;
-        NamePacker mnemonic;
-        for (; p_ < e_ && has(*p_, charclass::kIdent); ++p_) mnemonic.add(*p_);
-        if (!mnemonic.fits()) return false;
-        const std::optional<Opcode> op = opcodes_.find(mnemonic.key());
+        const std::string_view mnemonic = run(charclass::kIdent);
+        if (mnemonic.size() > kMaxPackedName) return false;
+        const std::optional<Opcode> op = opcodes_.find(packName(mnemonic));
         if (!op) return false;
         std::vector<Operand> ops;
         if (peek() != kEnd) {
@@ -105,18 +103,19 @@ private:
     // At a '%': a register name, or "%st(" and its index characters.
     bool reg(Register& out) {
         const char* b = p_;
-        NamePacker name;
-        name.add('%');
-        for (++p_; p_ < e_ && has(*p_, charclass::kLetter); ++p_) name.add(*p_);
+        const char* q = b + 1;
+        while (q < e_ && has(*q, charclass::kLetter)) ++q;
+        const std::size_t len = static_cast<std::size_t>(q - b);
         std::optional<Register> r;
-        if (p_ - b == 3 && b[1] == 's' && b[2] == 't' && p_ < e_ && *p_ == '(') {
-            while (p_ < e_ && has(*p_, charclass::kOctSet)) ++p_;
-            r = lookupReg({b, static_cast<std::size_t>(p_ - b)});
-        } else if (name.fits()) {
-            r = registers_.find(name.key());
+        if (len == 3 && b[1] == 's' && b[2] == 't' && q < e_ && *q == '(') {
+            while (q < e_ && has(*q, charclass::kOctSet)) ++q;
+            r = lookupReg({b, static_cast<std::size_t>(q - b)});
+        } else if (len <= kMaxPackedName) {
+            r = registers_.find(packName({b, len}));
         }
         if (!r) return false;
         out = *r;
+        p_ = q;
         return true;
     }
 
@@ -276,7 +275,11 @@ private:
 
 }  // namespace
 
-bool fastInsnInto(std::string_view text, Insn& out) { return FastReader(text).statement(out); }
+bool fastInsnInto(std::string_view text, Insn& out) {
+    static const RegisterIndex& registers = registerIndex();
+    static const OpcodeIndex& opcodes = opcodeIndex();
+    return FastReader(text, constCache(), registers, opcodes).statement(out);
+}
 
 std::optional<Insn> fastInsn(std::string_view text) {
     Insn insn;

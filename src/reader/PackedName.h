@@ -21,27 +21,6 @@ inline std::uint64_t packName(std::string_view s) {
     return k;
 }
 
-// Builds the key of a name one byte at a time, while the name is scanned.
-class NamePacker {
-public:
-    // False once the name is longer than any key holds.
-    bool add(char c) {
-        if (n_ == kMaxPackedName) {
-            over_ = true;
-            return false;
-        }
-        k_ |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * n_++);
-        return true;
-    }
-    bool fits() const { return !over_ && n_ > 0; }
-    std::uint64_t key() const { return k_ | (static_cast<std::uint64_t>(n_) << 56); }
-
-private:
-    std::uint64_t k_ = 0;
-    std::size_t n_ = 0;
-    bool over_ = false;
-};
-
 // Names of a fixed table by key, in an open-addressed hash table of
 // 2^SlotBits slots: a lookup is a multiply and, nearly always, one word
 // comparison. A name added twice keeps its first value.
