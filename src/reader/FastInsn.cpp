@@ -88,9 +88,11 @@ private:
     // The next character that is not white space, kEnd at the end of the
     // text or at a '#', which comments out the rest.
     int peek() {
-        while (p_ < e_ && has(*p_, charclass::kWhite)) ++p_;
-        if (p_ == e_ || *p_ == '#') return kEnd;
-        return static_cast<unsigned char>(*p_);
+        for (;; ++p_) {
+            if (p_ == e_) return kEnd;
+            const char c = *p_;
+            if (!has(c, charclass::kWhite)) return c == '#' ? kEnd : static_cast<unsigned char>(c);
+        }
     }
 
     // The first character and the longest run of class `cls` behind it.

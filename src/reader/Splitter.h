@@ -1,6 +1,7 @@
 #pragma once
 // Cuts one line of text into its statements.
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -25,34 +26,37 @@ public:
     std::optional<Cut> next() {
         using charclass::has;
         if (done_) return std::nullopt;
+        const char* const b = s_.data();
+        const char* const e = b + s_.size();
         const std::size_t received = pos_;  // the statement's text begins here
-        std::size_t k = received;
-        while (k < s_.size() && has(s_[k], charclass::kWhite)) ++k;
-        if (k == s_.size()) return finish();
+        const char* k = b + received;
+        while (k != e && has(*k, charclass::kWhite)) ++k;
+        if (k == e) return finish();
 
         // A label: identifier characters, ':', then white space or the end.
-        std::size_t m = k;
-        while (m < s_.size() && has(s_[m], charclass::kIdent)) ++m;
-        if (m > k && m < s_.size() && s_[m] == ':' &&
-            (m + 1 == s_.size() || has(s_[m + 1], charclass::kWhite))) {
-            pos_ = m + 1;
-            return Cut{Cut::Label, k, m + 1};
+        const char* m = k;
+        while (m != e && has(*m, charclass::kIdent)) ++m;
+        if (m != k && m != e && *m == ':' && (m + 1 == e || has(m[1], charclass::kWhite))) {
+            pos_ = static_cast<std::size_t>(m + 1 - b);
+            return Cut{Cut::Label, static_cast<std::size_t>(k - b), pos_};
         }
 
         // A directive or comment keeps all it received, ';' included.
-        if (s_[k] == '.' || s_[k] == '#') {
+        if (*k == '.' || *k == '#') {
             done_ = true;
             return Cut{Cut::Pseudo, received, s_.size()};
         }
 
         // An instruction runs to the first ';'.
-        std::size_t semi = s_.find(';', k);
-        if (semi == std::string_view::npos) {
+        const std::size_t start = static_cast<std::size_t>(k - b);
+        const void* semi = std::memchr(k, ';', static_cast<std::size_t>(e - k));
+        if (!semi) {
             done_ = true;
-            return Cut{Cut::Real, k, s_.size()};
+            return Cut{Cut::Real, start, s_.size()};
         }
-        pos_ = semi + 1;
-        return Cut{Cut::Real, k, semi};
+        const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(semi) - b);
+        pos_ = end + 1;
+        return Cut{Cut::Real, start, end};
     }
 
 private:
