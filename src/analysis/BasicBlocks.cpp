@@ -1,6 +1,7 @@
 #include "analysis/BasicBlocks.h"
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -18,12 +19,14 @@ const std::string& icountSymbol() {
 }
 
 // The increment of a block of n input instructions. Blocks are short, so
-// the increments of the common sizes are built once; a copy shares their
-// operand lists.
-std::vector<Insn> blockIncrement(std::int32_t n) {
-    static std::vector<std::vector<Insn>> made(64);
-    if (n >= static_cast<std::int32_t>(made.size())) return incr64(n, icountSymbol());
-    std::vector<Insn>& slot = made[static_cast<std::size_t>(n)];
+// each size's increment is built once and its lines are copied from it (a
+// copy shares the operand lists). The cache only grows at its end, so an
+// increment stays where it is while a stage walks it.
+const std::vector<Insn>& blockIncrement(std::int32_t n) {
+    static std::deque<std::vector<Insn>> made;
+    const auto i = static_cast<std::size_t>(n);
+    if (i >= made.size()) made.resize(i + 1);
+    std::vector<Insn>& slot = made[i];
     if (slot.empty()) slot = incr64(n, icountSymbol());
     return slot;
 }
@@ -69,7 +72,9 @@ Generator<BasicBlock> merge_bbs(Generator<AsmLine> lines) {
     while (AsmLine* l = lines.pull()) {
         if (!current.empty() && !joins(*l)) {
             co_yield std::move(current);
-            current = BasicBlock{};
+            // The consumer has taken the lines (or the whole block); the
+            // buffer is kept for the next block.
+            current.clear();
             lastReal.reset();
         }
         if (isRealLine(*l)) lastReal = current.size();
@@ -96,11 +101,10 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
             if (isOriginalInsn(l)) ++n;
         if (n > 0) {
             const std::int32_t line = lineNumberOf(b->front());
-            // The line is built as a named local: GCC 12 destroys a braced
-            // temporary in a co_yield expression twice.
-            std::vector<Insn> increment = blockIncrement(n);
-            for (Insn& i : increment) {
-                AsmLine l = Real{line, NoCC{}, std::move(i)};
+            for (const Insn& i : blockIncrement(n)) {
+                // Built as a named local: GCC 12 destroys a braced temporary
+                // in a co_yield expression twice.
+                AsmLine l(std::in_place_type<Real>, line, NoCC{}, i);
                 co_yield std::move(l);
             }
         }
