@@ -5,7 +5,9 @@
 #include <optional>
 #include <utility>
 
+#include "analysis/Annotate.h"
 #include "instrument/Level1.h"
+#include "model/ListUtils.h"
 #include "x86/OperandInfo.h"
 
 namespace pellork {
@@ -52,25 +54,37 @@ Generator<BasicBlock> singletonGroups(Generator<AsmLine> lines) {
     }
 }
 
+namespace {
+
+// Whether line l joins a block whose last Real line is `last` (null while the
+// block has none). The tests run in a fixed order so that a broken annotation
+// set is reported where it is first looked at.
+bool joinsBlock(const AsmLine& l, const AsmLine* last) {
+    if (std::holds_alternative<Pseudo>(l)) return true;
+    if (std::holds_alternative<Label>(l)) return false;
+    if (!isOriginalInsn(l)) return false;  // a DontAnnMe instruction
+    if (!last) return false;
+    if (!isOriginalInsn(*last)) return false;
+    return inOpcodeSet67(std::get<Real>(*last).insn.op);
+}
+
+// The number of input instructions in a block, as its increment counts them.
+std::int32_t originalInsnCount(const BasicBlock& b) {
+    std::int32_t n = 0;
+    for (const AsmLine& l : b)
+        if (isOriginalInsn(l)) ++n;
+    return n;
+}
+
+}  // namespace
+
 Generator<BasicBlock> merge_bbs(Generator<AsmLine> lines) {
     BasicBlock current;
     // Position in `current` of its last Real line, if it has one.
     std::optional<std::size_t> lastReal;
 
-    // Whether line l joins the current block; the tests run in a fixed order
-    // so that a broken annotation set is reported where it is first looked at.
-    auto joins = [&](const AsmLine& l) {
-        if (std::holds_alternative<Pseudo>(l)) return true;
-        if (std::holds_alternative<Label>(l)) return false;
-        if (!isOriginalInsn(l)) return false;  // a DontAnnMe instruction
-        if (!lastReal) return false;
-        const AsmLine& last = current[*lastReal];
-        if (!isOriginalInsn(last)) return false;
-        return inOpcodeSet67(std::get<Real>(last).insn.op);
-    };
-
     while (AsmLine* l = lines.pull()) {
-        if (!current.empty() && !joins(*l)) {
+        if (!current.empty() && !joinsBlock(*l, lastReal ? &current[*lastReal] : nullptr)) {
             co_yield std::move(current);
             // The consumer has taken the lines (or the whole block); the
             // buffer is kept for the next block.
@@ -96,9 +110,7 @@ Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) { return merge_bbs
 Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
     while (auto b = blocks.pull()) {
         if (b->empty()) internal("use_bb: empty bb");
-        std::int32_t n = 0;
-        for (const AsmLine& l : *b)
-            if (isOriginalInsn(l)) ++n;
+        const std::int32_t n = originalInsnCount(*b);
         if (n > 0) {
             const std::int32_t line = lineNumberOf(b->front());
             for (const Insn& i : blockIncrement(n)) {
@@ -109,6 +121,53 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
             }
         }
         for (AsmLine& l : *b) co_yield std::move(l);
+    }
+}
+
+// The steps of merge_bbs, use_bb, annotate and (with countAccesses)
+// synthLevel1, done in that order at the same moments as the four streams do
+// them: a block is gathered up to the line that closes it, its lines are
+// counted, and each line is classified (and its accesses counted) only when
+// it is about to go out. Each line is moved once, into the block's buffer,
+// and leaves from there.
+Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, bool countAccesses) {
+    BasicBlock block;
+    AsmLine* l = lines.pull();
+    while (l) {
+        block.clear();
+        std::optional<std::size_t> lastReal;
+        do {
+            if (isRealLine(*l)) lastReal = block.size();
+            block.push_back(std::move(*l));
+            l = lines.pull();
+        } while (l && joinsBlock(*l, lastReal ? &block[*lastReal] : nullptr));
+        // The line that closed the block (if any) stays with its producer
+        // until the block has gone out: nothing is pulled before then.
+
+        const std::int32_t n = originalInsnCount(block);
+        if (n > 0) {
+            const std::int32_t line = lineNumberOf(block.front());
+            for (const Insn& i : blockIncrement(n)) {
+                AsmLine inc(std::in_place_type<Real>, line, NoCC{}, i);
+                co_yield std::move(inc);
+            }
+        }
+        for (AsmLine& x : block) {
+            annotateInPlace(x);
+            if (countAccesses) {
+                const Real* r = std::get_if<Real>(&x);
+                if (r && hasAccessAnn(r->insn.anns)) {
+                    const std::vector<Annotation>& anns = annsOf(r->insn.anns);
+                    for (const Annotation& a : anns) accessIncrement(a);
+                    for (const Annotation& a : anns)
+                        for (const Insn& j : accessIncrement(a)) {
+                            AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
+                            co_yield std::move(inc);
+                        }
+                }
+            }
+            co_yield std::move(x);
+        }
     }
 }
 

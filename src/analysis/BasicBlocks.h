@@ -13,5 +13,9 @@ Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups);
 // the main flow gives it), without building the one-line groups.
 Generator<BasicBlock> merge_bbs(Generator<AsmLine> lines);
 Generator<AsmLine> use_bb(Generator<BasicBlock> blocks);
+// annotate(use_bb(merge_bbs(lines))) as one stage, or with countAccesses
+// synthLevel1 of that: the same lines, pulled, classified and failing in the
+// same order, without passing every line through each stream in turn.
+Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, bool countAccesses);
 
 }  // namespace pellork

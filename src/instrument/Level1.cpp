@@ -43,20 +43,17 @@ const std::vector<Insn>& incrReadsWrites() {
     return v;
 }
 
-namespace {
-// The increment that counts one access.
-const std::vector<Insn>& incrementOf(const Annotation& a) {
+const std::vector<Insn>& accessIncrement(const Annotation& a) {
     if (std::holds_alternative<AnnR>(a)) return incrReads();
     if (std::holds_alternative<AnnM>(a)) return incrReadsWrites();
     if (std::holds_alternative<AnnW>(a)) return incrWrites();
     unhandledCase("useIncAnns");
 }
-}  // namespace
 
 std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns) {
     std::vector<Insn> out;
     for (const auto& a : anns) {
-        const std::vector<Insn>& piece = incrementOf(a);
+        const std::vector<Insn>& piece = accessIncrement(a);
         out.insert(out.end(), piece.begin(), piece.end());
     }
     return out;
@@ -70,9 +67,9 @@ Generator<AsmLine> synthLevel1(Generator<AsmLine> lines) {
             // raised here, and so is a comment among the accesses, before any
             // increment goes out.
             const std::vector<Annotation>& anns = annsOf(r->insn.anns);
-            for (const Annotation& a : anns) incrementOf(a);
+            for (const Annotation& a : anns) accessIncrement(a);
             for (const Annotation& a : anns)
-                for (const Insn& j : incrementOf(a)) {
+                for (const Insn& j : accessIncrement(a)) {
                     // Built as a named line: GCC 12 destroys a braced
                     // temporary inside a co_yield expression twice.
                     AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);

@@ -18,6 +18,8 @@ const std::vector<Insn>& incrReadsWrites();
 // The immediate $0.
 const Operand& opLitZero();
 
+// The increment that counts one access; a comment has none and fails.
+const std::vector<Insn>& accessIncrement(const Annotation& a);
 // The increments that count these accesses, in their order.
 std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns);
 // Puts the increments in front of every instruction that accesses memory.
