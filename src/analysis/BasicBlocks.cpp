@@ -8,6 +8,7 @@
 #include "analysis/Annotate.h"
 #include "instrument/Level1.h"
 #include "model/ListUtils.h"
+#include "x86/Classify.h"
 #include "x86/OperandInfo.h"
 
 namespace pellork {
@@ -130,7 +131,10 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
 // counted, and each line is classified (and its accesses counted) only when
 // it is about to go out. Each line is moved once, into the block's buffer,
 // and leaves from there.
-Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, bool countAccesses) {
+Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, BlockStages what) {
+    const bool countAccesses = what != BlockStages::Annotated;
+    const bool plainUnannotated = what == BlockStages::Level1Counts;
+    AccessKinds kinds;
     BasicBlock block;
     AsmLine* l = lines.pull();
     while (l) {
@@ -153,6 +157,25 @@ Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, bool countAccesses)
             }
         }
         for (AsmLine& x : block) {
+            if (plainUnannotated) {
+                // Directives, labels and made instructions pass; a plain
+                // input instruction gets its increments from the kinds of
+                // its accesses, the others go the whole way below.
+                const Real* r = std::get_if<Real>(&x);
+                if (!r || std::holds_alternative<DontAnnMe>(r->insn.anns)) {
+                    co_yield std::move(x);
+                    continue;
+                }
+                if (plainAccessKinds(r->insn.op, r->insn.operands, kinds)) {
+                    for (std::size_t k = 0; k < kinds.count; ++k)
+                        for (const Insn& j : accessIncrement(kinds.at[k])) {
+                            AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
+                            co_yield std::move(inc);
+                        }
+                    co_yield std::move(x);
+                    continue;
+                }
+            }
             annotateInPlace(x);
             if (countAccesses) {
                 const Real* r = std::get_if<Real>(&x);

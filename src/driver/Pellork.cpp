@@ -79,9 +79,13 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
                               dumpWanted("--ddump-annotated", level);
     if (level > 0 && !blocksDumped) {
         if (level == 1) {
-            level1Synth = annotatedBlocks(std::move(simplified), true);
+            // Past the synthesis only the dumps print annotations; without
+            // them the plain instructions are counted unannotated.
+            const bool annsShown = dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level);
+            level1Synth = annotatedBlocks(std::move(simplified),
+                                          annsShown ? BlockStages::Level1 : BlockStages::Level1Counts);
         } else {
-            Generator<AsmLine> ccs = attachCCsFromStart(annotatedBlocks(std::move(simplified), false));
+            Generator<AsmLine> ccs = attachCCsFromStart(annotatedBlocks(std::move(simplified), BlockStages::Annotated));
             ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
         }
     } else if (level > 0) {

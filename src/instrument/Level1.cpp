@@ -43,11 +43,23 @@ const std::vector<Insn>& incrReadsWrites() {
     return v;
 }
 
+// The increment that counts one access. A comment counts nothing: one
+// reaching here means annotation and synthesis disagree about what an access
+// is, which the report pins to this function.
 const std::vector<Insn>& accessIncrement(const Annotation& a) {
     if (std::holds_alternative<AnnR>(a)) return incrReads();
     if (std::holds_alternative<AnnM>(a)) return incrReadsWrites();
     if (std::holds_alternative<AnnW>(a)) return incrWrites();
     unhandledCase("useIncAnns");
+}
+
+const std::vector<Insn>& accessIncrement(AccessKind k) {
+    switch (k) {
+        case AccessKind::Read: return incrReads();
+        case AccessKind::Modify: return incrReadsWrites();
+        case AccessKind::Write: return incrWrites();
+    }
+    unhandledCase("accessIncrement");
 }
 
 std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns) {
