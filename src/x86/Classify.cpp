@@ -379,9 +379,10 @@ AccessKind kindOf(Access a) {
 
 bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKinds& out) {
     out.count = 0;
+    const PlainRules& rules = plainRules();
     const auto i = static_cast<std::size_t>(ordinal(op));
-    if (i >= plainRules().size()) return false;
-    const PlainRule& rule = plainRules()[i];
+    if (i >= rules.size()) return false;
+    const PlainRule& rule = rules[i];
     switch (rule.kind) {
         case PlainRule::Kind::NoEffect: return true;
         case PlainRule::Kind::Jumpy:

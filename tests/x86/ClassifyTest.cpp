@@ -379,7 +379,8 @@ TEST(PlainAccessKinds, AgreesWithClassifyWhereverItAnswers) {
             ++answered;
             std::string expected;
             try {
-                for (const Annotation& a : classify(op, ops).walk()) {
+                const SomeAnns anns = classify(op, ops);
+                for (const Annotation& a : anns.walk()) {
                     expected += std::holds_alternative<AnnR>(a) ? 'R' : std::holds_alternative<AnnM>(a) ? 'M'
                                                                        : std::holds_alternative<AnnW>(a) ? 'W' : 'C';
                 }
