@@ -1,7 +1,8 @@
 #include "analysis/BasicBlocks.h"
 
+#include <array>
 #include <cstddef>
-#include <deque>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -23,29 +24,37 @@ const std::string& icountSymbol() {
 
 // The increment of a block of n input instructions. Blocks are short, so
 // each size's increment is built once and its lines are copied from it (a
-// copy shares the operand lists). The cache only grows at its end, so an
-// increment stays where it is while a stage walks it.
+// copy shares the operand lists). The common sizes have fixed places, the
+// others places in a map; none moves while a stage walks it.
 const std::vector<Insn>& blockIncrement(std::int32_t n) {
-    static std::deque<std::vector<Insn>> made;
-    const auto i = static_cast<std::size_t>(n);
-    if (i >= made.size()) made.resize(i + 1);
-    std::vector<Insn>& slot = made[i];
+    static std::array<std::vector<Insn>, 64> common;
+    static std::map<std::int32_t, std::vector<Insn>> others;
+    std::vector<Insn>& slot =
+        n >= 0 && n < static_cast<std::int32_t>(common.size()) ? common[static_cast<std::size_t>(n)] : others[n];
     if (slot.empty()) slot = incr64(n, icountSymbol());
     return slot;
 }
 
 }  // namespace
 
-bool isOriginalInsn(const AsmLine& l) {
+namespace {
+[[noreturn]] [[gnu::cold]] void annotatedTooEarly() { internal("isOriginalInsn"); }
+
+// isOriginalInsn, inlined where the block stages test every line.
+inline bool originalInsn(const AsmLine& l) {
     const Real* r = std::get_if<Real>(&l);
     if (!r) return false;
     const SomeAnns* a = std::get_if<SomeAnns>(&r->insn.anns);
     if (!a) return false;
     // Blocks are formed before annotation: an annotated instruction here
     // means a stage ran out of order.
-    if (!a->anns.empty() || a->pending) internal("isOriginalInsn");
+    if (!a->anns.empty() || a->pending) [[unlikely]]
+        annotatedTooEarly();
     return true;
 }
+}  // namespace
+
+bool isOriginalInsn(const AsmLine& l) { return originalInsn(l); }
 
 Generator<BasicBlock> singletonGroups(Generator<AsmLine> lines) {
     while (auto l = lines.pull()) {
@@ -63,9 +72,9 @@ namespace {
 bool joinsBlock(const AsmLine& l, const AsmLine* last) {
     if (std::holds_alternative<Pseudo>(l)) return true;
     if (std::holds_alternative<Label>(l)) return false;
-    if (!isOriginalInsn(l)) return false;  // a DontAnnMe instruction
+    if (!originalInsn(l)) return false;  // a DontAnnMe instruction
     if (!last) return false;
-    if (!isOriginalInsn(*last)) return false;
+    if (!originalInsn(*last)) return false;
     return inOpcodeSet67(std::get<Real>(*last).insn.op);
 }
 
@@ -73,7 +82,7 @@ bool joinsBlock(const AsmLine& l, const AsmLine* last) {
 std::int32_t originalInsnCount(const BasicBlock& b) {
     std::int32_t n = 0;
     for (const AsmLine& l : b)
-        if (isOriginalInsn(l)) ++n;
+        if (originalInsn(l)) ++n;
     return n;
 }
 
