@@ -134,12 +134,12 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
     }
 }
 
-// The steps of merge_bbs, use_bb, annotate and (with countAccesses)
-// synthLevel1, done in that order at the same moments as the four streams do
-// them: a block is gathered up to the line that closes it, its lines are
-// counted, and each line is classified (and its accesses counted) only when
-// it is about to go out. Each line is moved once, into the block's buffer,
-// and leaves from there.
+// The steps of merge_bbs, use_bb, annotate and (at level 1) synthLevel1,
+// done in that order at the same moments as the separate streams do them: a
+// block is gathered up to the line that closes it, its lines are counted, and
+// each line is classified (and its accesses counted) only when it is about to
+// go out. Each line is moved once, into the block's buffer, and leaves from
+// there.
 Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, BlockStages what) {
     const bool countAccesses = what != BlockStages::Annotated;
     const bool plainUnannotated = what == BlockStages::Level1Counts;

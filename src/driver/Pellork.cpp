@@ -85,7 +85,8 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
             level1Synth = annotatedBlocks(std::move(simplified),
                                           annsShown ? BlockStages::Level1 : BlockStages::Level1Counts);
         } else {
-            Generator<AsmLine> ccs = attachCCsFromStart(annotatedBlocks(std::move(simplified), BlockStages::Annotated));
+            Generator<AsmLine> annotated = annotatedBlocks(std::move(simplified), BlockStages::Annotated);
+            Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
             ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
         }
     } else if (level > 0) {

@@ -319,6 +319,14 @@ bool isImplicitStackAnn(Opcode op, std::size_t index, std::size_t count) {
     }
 }
 
+// What follows stays behind the rules above: their failure reports carry the
+// source line they are raised on, and the report is part of the output.
+
+const OperandInfo* OperandInfoIndex::find(Opcode op) const {
+    const auto i = static_cast<std::size_t>(ordinal(op));
+    return i < byOrdinal_.size() ? byOrdinal_[i] : nullptr;
+}
+
 namespace {
 
 // An opcode's rule resolved once from its information: whether it is an OI
@@ -348,16 +356,7 @@ using PlainRules = std::array<PlainRule, kOpcodeCount>;
 PlainRules buildPlainRules() {
     static const OperandInfoIndex index(x86info());
     PlainRules r;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        const Opcode op = opcodeFromOrdinal(static_cast<int>(i));
-        // Only an opcode with exactly one entry has information.
-        const OperandInfo* info = nullptr;
-        try {
-            info = &index.get(op);
-        } catch (const RunFailure&) {
-        }
-        r[i] = plainRuleOf(info);
-    }
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = plainRuleOf(index.find(opcodeFromOrdinal(static_cast<int>(i))));
     return r;
 }
 

@@ -39,6 +39,8 @@ class OperandInfoIndex {
 public:
     explicit OperandInfoIndex(const std::vector<std::pair<Opcode, OperandInfo>>& table);
     const OperandInfo& get(Opcode op) const;
+    // The information, or nullptr where get fails.
+    const OperandInfo* find(Opcode op) const;
 
 private:
     std::array<const OperandInfo*, kOpcodeCount> byOrdinal_{};
