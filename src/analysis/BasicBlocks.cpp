@@ -134,6 +134,15 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
     }
 }
 
+namespace {
+// An increment line, with the number and cost centre of what it counts. Lines
+// mostly carry no cost centre, and building none is cheaper than copying one.
+[[gnu::always_inline]] inline AsmLine incrementLine(std::int32_t n, const CostCentre& c, const Insn& i) {
+    if (std::holds_alternative<NoCC>(c)) return AsmLine(std::in_place_type<Real>, n, NoCC{}, i);
+    return AsmLine(std::in_place_type<Real>, n, c, i);
+}
+}  // namespace
+
 // The steps of merge_bbs, use_bb, annotate and (at level 1) synthLevel1,
 // done in that order at the same moments as the separate streams do them: a
 // block is gathered up to the line that closes it, its lines are counted, and
@@ -178,7 +187,7 @@ Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, BlockStages what) {
                 if (plainAccessKinds(r->insn.op, r->insn.operands, kinds)) {
                     for (std::size_t k = 0; k < kinds.count; ++k)
                         for (const Insn& j : accessIncrement(kinds.at[k])) {
-                            AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
+                            AsmLine inc = incrementLine(r->line, r->cc, j);
                             co_yield std::move(inc);
                         }
                     co_yield std::move(x);
@@ -193,7 +202,7 @@ Generator<AsmLine> annotatedBlocks(Generator<AsmLine> lines, BlockStages what) {
                     for (const Annotation& a : anns) accessIncrement(a);
                     for (const Annotation& a : anns)
                         for (const Insn& j : accessIncrement(a)) {
-                            AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
+                            AsmLine inc = incrementLine(r->line, r->cc, j);
                             co_yield std::move(inc);
                         }
                 }
