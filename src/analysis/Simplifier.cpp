@@ -66,7 +66,8 @@ bool isRepzRepnz(Opcode op) { return op == Opcode::O_repz || op == Opcode::O_rep
 bool isCmpsScas(Opcode op) { return op == Opcode::O_cmpsb || op == Opcode::O_scasb; }
 
 // An instruction line still to be annotated; only such lines are rewritten.
-const Real* unannotatedReal(const AsmLine& l) {
+// Asked of every line, so it is always inlined.
+[[gnu::always_inline]] inline const Real* unannotatedReal(const AsmLine& l) {
     const Real* r = std::get_if<Real>(&l);
     return r && isUnannotated(r->insn.anns) ? r : nullptr;
 }
