@@ -6,21 +6,27 @@
 
 namespace pellork {
 
-AsmLine annotateLine(AsmLine l) {
+void annotateInPlace(AsmLine& l) {
     Real* r = std::get_if<Real>(&l);
-    // Directives, labels and the instructions the program made itself are
-    // never classified.
-    if (!r || std::holds_alternative<DontAnnMe>(r->insn.anns)) return l;
+    if (!r || std::holds_alternative<DontAnnMe>(r->insn.anns)) return;
     // Whatever list the instruction held is replaced. A failure found behind
     // some accesses stays pending inside the set until something walks there.
     r->insn.anns = classify(r->insn.op, r->insn.operands);
+}
+
+AsmLine annotateLine(AsmLine l) {
+    annotateInPlace(l);
     return l;
 }
 
 // Each line is classified as it is pulled: every consumer pulls a line at the
-// moment it first needs that line's annotations.
+// moment it first needs that line's annotations. The line is classified where
+// the producer holds it and passed on from there.
 Generator<AsmLine> annotate(Generator<AsmLine> lines) {
-    while (auto l = lines.pull()) co_yield annotateLine(std::move(*l));
+    while (AsmLine* l = lines.pull()) {
+        annotateInPlace(*l);
+        co_yield std::move(*l);
+    }
 }
 
 }  // namespace pellork

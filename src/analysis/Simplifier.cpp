@@ -66,7 +66,8 @@ bool isRepzRepnz(Opcode op) { return op == Opcode::O_repz || op == Opcode::O_rep
 bool isCmpsScas(Opcode op) { return op == Opcode::O_cmpsb || op == Opcode::O_scasb; }
 
 // An instruction line still to be annotated; only such lines are rewritten.
-const Real* unannotatedReal(const AsmLine& l) {
+// Asked of every line, so it is always inlined.
+[[gnu::always_inline]] inline const Real* unannotatedReal(const AsmLine& l) {
     const Real* r = std::get_if<Real>(&l);
     return r && isUnannotated(r->insn.anns) ? r : nullptr;
 }
@@ -85,26 +86,29 @@ Operand repLabelOperand(std::int32_t k) { return OP_D{constOf(posLabel(labelName
 
 Generator<AsmLine> simpl_wrk(std::int32_t label, Generator<AsmLine> lines) {
     std::int32_t k = label;
-    std::optional<AsmLine> head = lines.next();
-    while (head) {
-        const Real* r = unannotatedReal(*head);
-        if (!r || !r->insn.operands.empty()) {
+    // Lines are passed on where the producer holds them; only an operand-less
+    // instruction, which must wait for its successor, is taken out of it.
+    AsmLine* p = lines.pull();
+    while (p) {
+        const Real* r0 = unannotatedReal(*p);
+        if (!r0 || !r0->insn.operands.empty()) {
             // Leaves with operands and everything else pass through; only an
             // operand-less instruction can be a prefix or a bare `leave`.
-            co_yield std::move(*head);
-            head = lines.next();
+            co_yield std::move(*p);
+            p = lines.pull();
             continue;
         }
 
         // An operand-less input instruction: its successor decides whether it
         // is a prefix with a string instruction behind it.
-        const std::int32_t n = r->line;
-        const CostCentre c = r->cc;
-        const Opcode op = r->insn.op;
-        std::optional<AsmLine> next = lines.next();
+        AsmLine head = std::move(*p);
+        const Real& r = std::get<Real>(head);
+        const std::int32_t n = r.line;
+        const Opcode op = r.insn.op;
+        AsmLine* next = lines.pull();
         std::optional<Opcode> s = next ? bareStringCandidate(*next) : std::nullopt;
 
-        auto real = [&](Insn i) -> AsmLine { return Real{n, c, std::move(i)}; };
+        auto real = [&](const Insn& i) -> AsmLine { return Real{n, r.cc, i}; };
         auto stringInsn = [&] { return real(Insn{someAnnsNone(), *s, {}}); };
 
         if (op == Opcode::O_rep && s && isRepMovsStos(*s)) {
@@ -118,7 +122,7 @@ Generator<AsmLine> simpl_wrk(std::int32_t label, Generator<AsmLine> lines) {
             co_yield labelLine(k + 1);
             co_yield real(insnPopfl());
             k += 2;
-            head = lines.next();
+            p = lines.pull();
             continue;
         }
         if (s && isRepzRepnz(op) && isCmpsScas(*s)) {
@@ -137,17 +141,18 @@ Generator<AsmLine> simpl_wrk(std::int32_t label, Generator<AsmLine> lines) {
             co_yield real(insnPopfl());
             co_yield labelLine(k + 2);
             k += 3;
-            head = lines.next();
+            p = lines.pull();
             continue;
         }
         if (op == Opcode::O_leave) {
             co_yield real(insnMovlEbpEsp());
             co_yield real(insnPoplEbp());
         } else {
-            co_yield std::move(*head);
+            co_yield std::move(head);
         }
-        // The successor was not consumed: it is examined next, as a head.
-        head = std::move(next);
+        // The successor was not consumed: it is examined next, as a head. It
+        // stays where its producer holds it, as nothing has been pulled since.
+        p = next;
     }
 }
 

@@ -54,10 +54,10 @@ std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
 // level-1 synthesis over annotated at level 1, the level-2 synthesis (with
 // its supply/usage check before the first line) over ccs at level 2. Only
 // the stream of the level is ever pulled; the others are empty.
-Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generator<AsmLine> annotated,
+Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generator<AsmLine> level1,
                               Generator<AsmLine> ccs) {
     if (level == 0) return simplified;
-    if (level == 1) return synthLevel1(std::move(annotated));
+    if (level == 1) return level1;
     return synthLevel2(std::move(ccs));
 }
 
@@ -78,8 +78,24 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     Generator<AsmLine> simplified = simpl_wrk(0, std::move(parsed));
     simplified = writeDump("--ddump-simplified", level, std::move(simplified), ppAsmLineDebug, err);
 
-    Generator<AsmLine> annotatedOut, ccsOut;
-    if (level > 0) {
+    Generator<AsmLine> level1Synth, ccsOut;
+    // Without a dump between them, the block stages (and level 1's synthesis)
+    // run as one stream.
+    const bool blocksDumped = dumpWanted("--ddump-ident-bbs", level) || dumpWanted("--ddump-use-bbs", level) ||
+                              dumpWanted("--ddump-annotated", level);
+    if (level > 0 && !blocksDumped) {
+        if (level == 1) {
+            // Past the synthesis only the dumps print annotations; without
+            // them the plain instructions are counted unannotated.
+            const bool annsShown = dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level);
+            level1Synth = annotatedBlocks(std::move(simplified),
+                                          annsShown ? BlockStages::Level1 : BlockStages::Level1Counts);
+        } else {
+            Generator<AsmLine> annotated = annotatedBlocks(std::move(simplified), BlockStages::Annotated);
+            Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
+            ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
+        }
+    } else if (level > 0) {
         Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
         identBbs = writeDump("--ddump-ident-bbs", level, std::move(identBbs), ppBlockText, err);
 
@@ -90,13 +106,13 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
         annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
 
         if (level == 1) {
-            annotatedOut = std::move(annotated);
+            level1Synth = synthLevel1(std::move(annotated));
         } else {
             Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
             ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
         }
     }
-    Generator<AsmLine> synth = synthStage(level, std::move(simplified), std::move(annotatedOut), std::move(ccsOut));
+    Generator<AsmLine> synth = synthStage(level, std::move(simplified), std::move(level1Synth), std::move(ccsOut));
     synth = writeDump("--ddump-synth", level, std::move(synth), ppAsmLineDebug, err);
 
     Generator<AsmLine> final = peephole(std::move(synth));

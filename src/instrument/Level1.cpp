@@ -43,31 +43,50 @@ const std::vector<Insn>& incrReadsWrites() {
     return v;
 }
 
+// The increment that counts one access. A comment counts nothing: one
+// reaching here means annotation and synthesis disagree about what an access
+// is, which the report pins to this function.
+const std::vector<Insn>& accessIncrement(const Annotation& a) {
+    if (std::holds_alternative<AnnR>(a)) return incrReads();
+    if (std::holds_alternative<AnnM>(a)) return incrReadsWrites();
+    if (std::holds_alternative<AnnW>(a)) return incrWrites();
+    unhandledCase("useIncAnns");
+}
+
+const std::vector<Insn>& accessIncrement(AccessKind k) {
+    switch (k) {
+        case AccessKind::Read: return incrReads();
+        case AccessKind::Modify: return incrReadsWrites();
+        case AccessKind::Write: return incrWrites();
+    }
+    unhandledCase("accessIncrement");
+}
+
 std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns) {
     std::vector<Insn> out;
     for (const auto& a : anns) {
-        const std::vector<Insn>* piece;
-        if (std::holds_alternative<AnnR>(a)) piece = &incrReads();
-        else if (std::holds_alternative<AnnM>(a)) piece = &incrReadsWrites();
-        else if (std::holds_alternative<AnnW>(a)) piece = &incrWrites();
-        else unhandledCase("useIncAnns");
-        out.insert(out.end(), piece->begin(), piece->end());
+        const std::vector<Insn>& piece = accessIncrement(a);
+        out.insert(out.end(), piece.begin(), piece.end());
     }
     return out;
 }
 
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines) {
-    while (auto line = lines.pull()) {
-        Real* r = std::get_if<Real>(&*line);
+    while (AsmLine* line = lines.pull()) {
+        const Real* r = std::get_if<Real>(line);
         if (r && hasAccessAnn(r->insn.anns)) {
-            // The whole list: a failure pending behind the first access is raised here.
-            std::vector<Insn> incs = useIncAnns(annsOf(r->insn.anns));
-            for (auto& j : incs) {
-                // Built as a named line: GCC 12 destroys a braced temporary
-                // inside a co_yield expression twice.
-                AsmLine inc = Real{r->line, r->cc, std::move(j)};
-                co_yield std::move(inc);
-            }
+            // The whole list: a failure pending behind the first access is
+            // raised here, and so is a comment among the accesses, before any
+            // increment goes out.
+            const std::vector<Annotation>& anns = annsOf(r->insn.anns);
+            for (const Annotation& a : anns) accessIncrement(a);
+            for (const Annotation& a : anns)
+                for (const Insn& j : accessIncrement(a)) {
+                    // Built as a named line: GCC 12 destroys a braced
+                    // temporary inside a co_yield expression twice.
+                    AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
+                    co_yield std::move(inc);
+                }
         }
         co_yield std::move(*line);
     }

@@ -6,6 +6,7 @@
 
 #include "model/Asm.h"
 #include "model/Generator.h"
+#include "x86/Classify.h"
 
 namespace pellork {
 
@@ -18,6 +19,10 @@ const std::vector<Insn>& incrReadsWrites();
 // The immediate $0.
 const Operand& opLitZero();
 
+// The increment that counts one access; a comment has none and fails.
+const std::vector<Insn>& accessIncrement(const Annotation& a);
+// The same by the kind of access alone.
+const std::vector<Insn>& accessIncrement(AccessKind k);
 // The increments that count these accesses, in their order.
 std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns);
 // Puts the increments in front of every instruction that accesses memory.

@@ -56,14 +56,9 @@ public:
 
     // The next value, or nothing at the end of the stream.
     std::optional<T> next() {
-        if (!h_ || h_.done()) return std::nullopt;
-        h_.resume();
-        auto& p = h_.promise();
-        if (p.error) std::rethrow_exception(std::exchange(p.error, nullptr));
-        if (h_.done()) return std::nullopt;
-        std::optional<T> out(std::move(*p.current));
-        p.current = nullptr;
-        return out;
+        T* v = pull();
+        if (!v) return std::nullopt;
+        return std::optional<T>(std::move(*v));
     }
 
     // The next value in place, or nullptr at the end of the stream. The value
@@ -73,8 +68,10 @@ public:
         if (!h_ || h_.done()) return nullptr;
         h_.resume();
         auto& p = h_.promise();
-        if (p.error) std::rethrow_exception(std::exchange(p.error, nullptr));
-        if (h_.done()) return nullptr;
+        if (p.error) [[unlikely]]
+            std::rethrow_exception(std::exchange(p.error, nullptr));
+        // Every pull takes the value it finds, so a coroutine that ran to its
+        // end without yielding leaves none: the end of the stream.
         return std::exchange(p.current, nullptr);
     }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+
+#include "analysis/Annotate.h"
 #include "analysis/Lines.h"
 #include "analysis/Simplifier.h"
+#include "instrument/Level1.h"
 
 namespace pellork {
 namespace {
@@ -206,6 +211,206 @@ TEST(BasicBlocks, HoldsOneBlockAtATime) {
     EXPECT_EQ(pulled, 3);
     ASSERT_TRUE(g.next());
     EXPECT_EQ(pulled, 5);
+}
+
+}  // namespace
+}  // namespace pellork
+
+// ---------------------------------------------------------------- the block stages as one
+
+namespace pellork {
+namespace {
+
+using namespace pellork::testing;
+using R = Register;
+using O = Opcode;
+
+// How a line leaves a stage, with everything a later stage can look at:
+// its text, number, cost centre and annotations (a pending failure by its
+// message, without raising it).
+std::string describeLine(const AsmLine& l, bool withAnns) {
+    std::string s = std::to_string(lineNumberOf(l)) + " " + ppAsmLineFinal(l);
+    const Real* r = std::get_if<Real>(&l);
+    if (!r) return s;
+    if (const CC* c = std::get_if<CC>(&r->cc)) s += " @" + c->file + ":" + c->line.text() + ":" + c->func;
+    if (std::holds_alternative<DontAnnMe>(r->insn.anns)) return s + " made";
+    if (!withAnns) return s;
+    const SomeAnns& a = std::get<SomeAnns>(r->insn.anns);
+    for (const Annotation& x : a.anns.vec()) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, AnnC>) {
+                    s += " C:" + v.text;
+                } else {
+                    s += std::is_same_v<T, AnnR> ? " R" : std::is_same_v<T, AnnM> ? " M" : " W";
+                    s += std::to_string(v.size) + ":" + ppOperand(PPMode::PPFinal, v.op);
+                }
+            },
+            x);
+    }
+    if (a.pending) s += " pending:" + a.pending->message();
+    return s;
+}
+
+// A source of lines that may fail after them (as the reader does on a bad
+// line), counting what its consumer pulls.
+Generator<AsmLine> source(std::vector<AsmLine> ls, std::string failure, int& pulled) {
+    for (auto& l : ls) {
+        ++pulled;
+        co_yield std::move(l);
+    }
+    if (!failure.empty()) bad(failure);
+}
+
+// Everything a consumer sees, in order: each line with how many input lines
+// had been pulled when it arrived, then the end or the failure.
+std::vector<std::string> observe(const std::function<Generator<AsmLine>(Generator<AsmLine>)>& stage,
+                                 const std::vector<AsmLine>& in, const std::string& failure,
+                                 bool withAnns = true) {
+    int pulled = 0;
+    std::vector<std::string> seen;
+    try {
+        Generator<AsmLine> g = stage(source(in, failure, pulled));
+        while (AsmLine* l = g.pull()) seen.push_back(std::to_string(pulled) + "| " + describeLine(*l, withAnns));
+        seen.push_back(std::to_string(pulled) + "| end");
+    } catch (const RunFailure& e) {
+        seen.push_back(std::to_string(pulled) + "| failed: " + e.message());
+    }
+    return seen;
+}
+
+// Random programs over the cases that matter to blocks and annotation:
+// operand-less and prefix-free instructions, calls and jumps that end blocks,
+// memory operands, indirect operands (whose classification fails at once or
+// behind an access), opcodes that must have been simplified away, wrong
+// operand counts, directives, labels and made instructions, and now and then
+// an instruction already annotated.
+class Programs {
+public:
+    explicit Programs(unsigned seed) : rng_(seed), failing_(seed % 3 != 0) {}
+
+    std::vector<AsmLine> program() {
+        std::vector<AsmLine> out;
+        const int n = pick(40);
+        for (int i = 0; i < n; ++i) out.push_back(line(i + 1));
+        return out;
+    }
+    std::string failure() { return pick(3) == 0 ? "bad line" : ""; }
+
+private:
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+    Operand operand() {
+        switch (pick(failing_ ? 8 : 6)) {
+            case 0: return reg(R::EAX);
+            case 1: return lit("4");
+            case 2: return sym("x");
+            case 3: return mem("8", R::EBP);
+            case 4: return Operand(std::in_place_type<OP_A>, AddrMode(std::in_place_type<AM_B>, R::ESI));
+            case 5: return mem("-4", R::ESP);
+            case 6: return star(reg(R::EAX));
+            default: return star(mem("4", R::EBX));
+        }
+    }
+
+    // An opcode with an operand count it takes.
+    std::pair<Opcode, int> opcode() {
+        static const std::pair<O, int> common[] = {
+            {O::O_movl, 2},  {O::O_movl, 2},  {O::O_addl, 2},  {O::O_pushl, 1}, {O::O_popl, 1},
+            {O::O_call, 1},  {O::O_ret, 0},   {O::O_jmp, 1},   {O::O_je, 1},    {O::O_leal, 2},
+            {O::O_incl, 1},  {O::O_imull, 1}, {O::O_imull, 3}, {O::O_sarw, 2},  {O::O_sarl, 2},
+            {O::O_cmpsb, 0}, {O::O_movsl, 0}, {O::O_stosb, 0}, {O::O_nop, 0},   {O::O_cld, 0},
+            {O::O_fldl, 1},  {O::O_shldl, 3}, {O::O_testl, 2}, {O::O_movb, 2},  {O::O_fstpl, 1}};
+        static const O failing[] = {O::O_pushfl, O::O_leave, O::O_rep};
+        if (failing_ && pick(30) == 0) return {failing[pick(3)], 0};
+        auto c = common[pick(static_cast<int>(std::size(common)))];
+        if (failing_ && pick(15) == 0) c.second = pick(4);  // perhaps the wrong count
+        return c;
+    }
+
+    AsmLine line(std::int32_t n) {
+        const int kind = pick(20);
+        if (kind < 3) return pseudo(n, pick(2) ? "\t.stabn 68,0,3,.LM1" : "\t.p2align 2");
+        if (kind < 5) return label(n, ".L" + std::to_string(n) + ":");
+        if (kind < 7) return made(n, pick(2) ? O::O_pushfl : O::O_popfl);
+        if (kind == 7 && failing_ && pick(4) == 0)
+            return annotated(n, O::O_movl, {mem("8", R::EBP), reg(R::EAX)}, {AnnR{4, mem("8", R::EBP)}});
+        const auto [op, count] = opcode();
+        std::vector<Operand> ops;
+        for (int i = 0; i < count; ++i) ops.push_back(operand());
+        AsmLine l = real(n, op, std::move(ops));
+        if (pick(3) == 0) std::get<Real>(l).cc = CC{"f.c", LineNumber::ofInt(n), "g"};
+        return l;
+    }
+
+    std::mt19937 rng_;
+    bool failing_;
+};
+
+Generator<AsmLine> composedLevel1(Generator<AsmLine> in) {
+    return synthLevel1(annotate(use_bb(merge_bbs(std::move(in)))));
+}
+Generator<AsmLine> composedAnnotated(Generator<AsmLine> in) { return annotate(use_bb(merge_bbs(std::move(in)))); }
+Generator<AsmLine> fusedLevel1(Generator<AsmLine> in) { return annotatedBlocks(std::move(in), BlockStages::Level1); }
+Generator<AsmLine> fusedCounts(Generator<AsmLine> in) {
+    return annotatedBlocks(std::move(in), BlockStages::Level1Counts);
+}
+Generator<AsmLine> fusedAnnotated(Generator<AsmLine> in) {
+    return annotatedBlocks(std::move(in), BlockStages::Annotated);
+}
+
+TEST(AnnotatedBlocks, AgreesWithTheStagesItStandsFor) {
+    int failed = 0, ended = 0;
+    for (unsigned seed = 1; seed <= 600; ++seed) {
+        Programs p(seed);
+        const std::vector<AsmLine> in = p.program();
+        const std::string failure = p.failure();
+        const std::vector<std::string> level1 = observe(composedLevel1, in, failure);
+        EXPECT_EQ(observe(fusedLevel1, in, failure), level1) << "seed " << seed;
+        EXPECT_EQ(observe(fusedAnnotated, in, failure), observe(composedAnnotated, in, failure))
+            << "seed " << seed;
+        // Counting without annotation lists: the same lines bar those lists.
+        EXPECT_EQ(observe(fusedCounts, in, failure, false), observe(composedLevel1, in, failure, false))
+            << "seed " << seed;
+        (level1.back().find("| end") != std::string::npos ? ended : failed)++;
+    }
+    // Both outcomes are well represented.
+    EXPECT_GT(ended, 150);
+    EXPECT_GT(failed, 150);
+}
+
+TEST(AnnotatedBlocks, CountsAnnotatesAndInstrumentsABlock) {
+    // A fixed case, to see the shape the random ones are compared in.
+    std::vector<std::string> seen = observe(
+        fusedLevel1,
+        {label(1, "f:"), real(2, O::O_pushl, {reg(R::EBP)}), real(3, O::O_movl, {mem("8", R::EBP), reg(R::EAX)}),
+         real(4, O::O_ret), pseudo(5, "\t.p2align 2")},
+        "");
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "2| 1 f:",
+                        "5| 2 \tpushfl made",
+                        "5| 2 \taddl $3,zorvane_icount made",
+                        "5| 2 \tadcl $0,4+zorvane_icount made",
+                        "5| 2 \tpopfl made",
+                        "5| 2 \tpushfl made",
+                        "5| 2 \taddl $1,zorvane_level1_writes made",
+                        "5| 2 \tadcl $0,4+zorvane_level1_writes made",
+                        "5| 2 \tpopfl made",
+                        "5| 2 \tpushl %ebp W4:4(%esp)",
+                        "5| 3 \tpushfl made",
+                        "5| 3 \taddl $1,zorvane_level1_reads made",
+                        "5| 3 \tadcl $0,4+zorvane_level1_reads made",
+                        "5| 3 \tpopfl made",
+                        "5| 3 \tmovl 8(%ebp),%eax R4:8(%ebp)",
+                        "5| 4 \tpushfl made",
+                        "5| 4 \taddl $1,zorvane_level1_reads made",
+                        "5| 4 \tadcl $0,4+zorvane_level1_reads made",
+                        "5| 4 \tpopfl made",
+                        "5| 4 \tret R4:8(%esp)",
+                        "5| 5 \t.p2align 2",
+                        "5| end",
+                    }));
 }
 
 }  // namespace
