@@ -153,13 +153,13 @@ Generator<AsmLine> attachCCsFromStart(Generator<AsmLine> lines) {
 }
 
 const std::string& ccGetFileNm(const CostCentre& c) {
-    const CC* x = std::get_if<CC>(&c);
+    const CC* x = c.ifCC();
     if (!x) unhandledCase("ccGetFileNm");
     return x->file;
 }
 
 const std::string& ccGetFuncNm(const CostCentre& c) {
-    const CC* x = std::get_if<CC>(&c);
+    const CC* x = c.ifCC();
     if (!x) unhandledCase("ccGetFuncNm");
     return x->func;
 }

@@ -192,7 +192,7 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     while (auto l = ccs.pull()) {
         if (const Real* r = std::get_if<Real>(&*l)) {
             if (hasAccessAnn(r->insn.anns)) ++used;
-            if (std::holds_alternative<CC>(r->cc)) supplied.add(r->cc);
+            if (r->cc.isCC()) supplied.add(r->cc);
         }
         held.push(*l);
     }

@@ -273,7 +273,7 @@ void LineStore::push(const AsmLine& l) {
     const Real& r = std::get<Real>(l);
     buf_.push_back(kReal);
     putS(r.line);
-    if (const CC* c = std::get_if<CC>(&r.cc)) {
+    if (const CC* c = r.cc.ifCC()) {
         buf_.push_back(1);
         putName(c->file);
         putStr(c->line.text());

@@ -87,7 +87,7 @@ TEST(BasicBlocks, FunctionEntryIsOneBlockWithItsCount) {
     for (std::size_t i : {1u, 2u, 3u, 4u, 8u, 9u, 10u, 11u}) {
         const Real& r = std::get<Real>(out[i]);
         EXPECT_TRUE(std::holds_alternative<DontAnnMe>(r.insn.anns)) << i;
-        EXPECT_TRUE(std::holds_alternative<NoCC>(r.cc)) << i;
+        EXPECT_FALSE(r.cc.isCC()) << i;
     }
 }
 

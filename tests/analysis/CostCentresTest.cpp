@@ -154,8 +154,8 @@ TEST(CostCentres, LineFieldsAreReadOnlyWhenUsed) {
     EXPECT_EQ(failureOf([&] { out = walk(program({".stabn 68,0,1x,.LM1", "*", "*"})); }), "");
     ASSERT_EQ(out.size(), 3u);
     const CostCentre& cc = std::get<Real>(out[1]).cc;
-    ASSERT_TRUE(std::holds_alternative<CC>(cc));
-    EXPECT_EQ(std::get<CC>(cc).line.text(), "1x");
+    ASSERT_TRUE(cc.isCC());
+    EXPECT_EQ(cc.ifCC()->line.text(), "1x");
     EXPECT_NE(failureOf([&] { ppCostCentre(cc); }).find("1x"), std::string::npos);
     EXPECT_NE(failureOf([&] { (void)(cc == std::get<Real>(out[2]).cc); }).find("1x"), std::string::npos);
 }
@@ -175,7 +175,7 @@ TEST(CostCentres, OnlyInstructionsWithAnAccessAreCharged) {
         std::make_shared<const RunFailure>(incompleteFailure("later"));
     std::vector<AsmLine> out;
     EXPECT_EQ(failureOf([&] { out = walk({pend}); }), "");
-    EXPECT_TRUE(std::holds_alternative<CC>(std::get<Real>(out.at(0)).cc));
+    EXPECT_TRUE(std::get<Real>(out.at(0)).cc.isCC());
 
     // A failure with no access in front of it is raised where the walk meets it.
     AsmLine early = annotated(6, O::O_pushl, {reg(R::EAX)}, {});

@@ -35,7 +35,7 @@ TEST(LineStore, ReplaysTheSameLines) {
     }
     // The last line still carries its unread line number and its pending failure.
     const Real& r = std::get<Real>(back.back());
-    EXPECT_EQ(std::get<CC>(r.cc).line.text(), "bad");
+    EXPECT_EQ(r.cc.ifCC()->line.text(), "bad");
     const SomeAnns& s = std::get<SomeAnns>(r.insn.anns);
     ASSERT_EQ(s.anns.size(), 1u);
     ASSERT_TRUE(s.pending);
