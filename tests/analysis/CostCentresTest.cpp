@@ -64,6 +64,51 @@ TEST(CostCentres, HideQuotedCommas) {
     EXPECT_EQ(hideQuotedCommas(""), "");
 }
 
+// The walk cuts a stab's first fields out of the argument itself; they must
+// be what the general split of the hidden text gives, on every text over
+// quotes, commas, an underscore and a letter up to seven characters long.
+TEST(CostCentres, StabFieldsAgreeWithTheGeneralSplit) {
+    const char alphabet[] = {'"', ',', '_', '6'};
+    std::size_t checked = 0;
+    for (std::size_t len = 0; len <= 7; ++len) {
+        std::size_t total = 1;
+        for (std::size_t i = 0; i < len; ++i) total *= 4;
+        for (std::size_t code = 0; code < total; ++code) {
+            std::string s;
+            for (std::size_t i = 0, c = code; i < len; ++i, c /= 4) s += alphabet[c % 4];
+            const std::vector<std::string> general = splitCommas(hideQuotedCommas(s));
+            const StabFields fast(s);
+            ASSERT_EQ(fast.count(), std::min(general.size(), StabFields::kMax)) << s;
+            for (std::size_t i = 0; i < fast.count(); ++i) {
+                ASSERT_EQ(fast.hidden(i), general[i]) << s << " field " << i;
+                // The directive tests compare raw fields with comma-free texts.
+                for (const char* t : {"6", "66", "\"6\"", ""})
+                    ASSERT_EQ(fast.raw(i) == t, general[i] == t) << s << " field " << i << " vs " << t;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 21845u);
+    // Fields after the third are never cut out.
+    EXPECT_EQ(StabFields("68,0,12,.LM3-main").count(), 3u);
+    EXPECT_EQ(StabFields("\"a,b\",1,2").hidden(0), "\"a_b\"");
+    EXPECT_EQ(StabFields("x,\"1,2\",\"3,4").hidden(2), "\"3_4");
+}
+
+// Accesses between two changes of the state share one cost centre; a change
+// gives the next access a new one.
+TEST(CostCentres, OneCostCentreUntilTheStateChanges) {
+    std::vector<AsmLine> out =
+        walk(program({".stabn 68,0,3,.LM1", "*", ".LM1:", "\t.text", "*", ".stabn 68,0,4,.LM2", "*"}));
+    const CostCentre& a = std::get<Real>(out[1]).cc;
+    const CostCentre& b = std::get<Real>(out[4]).cc;
+    const CostCentre& c = std::get<Real>(out[6]).cc;
+    EXPECT_TRUE(a.sameAs(b));
+    EXPECT_FALSE(b.sameAs(c));
+    EXPECT_EQ(ppCostCentre(b), "_unknown_file_:3 _unknown_function_");
+    EXPECT_EQ(ppCostCentre(c), "_unknown_file_:4 _unknown_function_");
+}
+
 TEST(CostCentres, WorkedExampleWithDebuggingInformation) {
     std::vector<AsmLine> in = program({
         "\t.stabs \"/home/src/\",100,0,0,.Ltext0",
