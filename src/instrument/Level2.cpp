@@ -185,25 +185,28 @@ std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     // Everything before the first line: the whole stage, its count of
     // instrumented instructions and the cost centres it supplies. The stage
-    // is held compactly while it waits.
+    // is held compactly while it waits, each line marked with whether it is
+    // instrumented.
     LineStore held;
     std::size_t used = 0;
     CcTableBuilder supplied;  // the cooked points of the supplied cost centres
     while (auto l = ccs.pull()) {
+        bool instrumented = false;
         if (const Real* r = std::get_if<Real>(&*l)) {
-            if (hasAccessAnn(r->insn.anns)) ++used;
+            instrumented = hasAccessAnn(r->insn.anns);
+            if (instrumented) ++used;
             if (r->cc.isCC()) supplied.add(r->cc);
         }
-        held.push(*l);
+        held.push(*l, instrumented);
     }
     if (supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
 
     std::int32_t k = 0;
-    Generator<AsmLine> lines = held.replay();
-    while (auto l = lines.pull()) {
+    LineStore::Reader lines = held.read();
+    bool instrumented;
+    while (AsmLine* l = lines.next(instrumented)) {
         // A line that is not instrumented stands for itself.
-        const Real* r = std::get_if<Real>(l);
-        if (!r || !hasAccessAnn(r->insn.anns)) {
+        if (!instrumented) {
             co_yield std::move(*l);
             continue;
         }

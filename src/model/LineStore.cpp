@@ -1,16 +1,232 @@
 #include "model/LineStore.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace pellork {
 
 namespace {
 
-enum : std::uint8_t { kPseudo, kLabel, kReal };
+// ---------------------------------------------------------------- record layout
+//
+// A record per line: a head byte, the line number as a signed difference
+// from the previous line's, then by kind
+//   Pseudo, Label: the text (length, bytes);
+//   Real: with a new cost centre its file (name number), line text and
+//         function (name number); then the instruction: a shared one's
+//         number, or its encoding (length, bytes), which a first occurrence
+//         shares under the next number.
 
-class Reader {
+constexpr std::uint8_t kKindMask = 3;
+enum : std::uint8_t { kPseudo = 0, kLabel = 1, kReal = 2 };
+constexpr std::uint8_t kMark = 4;
+constexpr int kCCShift = 3;
+enum : std::uint8_t { kNoCC = 0, kSameCC = 1, kNewCC = 2 };
+constexpr int kInsnShift = 5;
+enum : std::uint8_t { kSharedInsn = 0, kFirstInsn = 1, kOwnInsn = 2 };
+
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxVarint = 10;
+
+// What sharing an instruction costs, about, while the store is read: the
+// decoded value and the writer's index entry, by the length of its encoding.
+constexpr std::size_t kShareCostBase = 160;
+constexpr std::size_t kShareCostPerByte = 24;
+
+std::uint64_t zigzag(std::int64_t v) {
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+std::int64_t unzigzag(std::uint64_t z) { return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1); }
+
+char* putU(char* p, std::uint64_t v) {
+    while (v >= 0x80) {
+        *p++ = static_cast<char>((v & 0x7f) | 0x80);
+        v >>= 7;
+    }
+    *p++ = static_cast<char>(v);
+    return p;
+}
+
+char* putBytes(char* p, std::string_view s) {
+    p = putU(p, s.size());
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// ---------------------------------------------------------------- instruction encoding
+
+// Writes an instruction's encoding into a scratch text that only grows, a
+// few bytes at a time through a plain pointer.
+class KeyWriter {
 public:
-    Reader(const std::string& buf, const std::vector<std::string>& names) : buf_(buf), names_(names) {}
-    bool atEnd() const { return pos_ >= buf_.size(); }
-    std::uint8_t byte() { return static_cast<std::uint8_t>(buf_[pos_++]); }
+    explicit KeyWriter(std::string& out) : out_(out) {
+        if (out_.size() < 256) out_.resize(256);
+        p_ = out_.data();
+        end_ = p_ + out_.size();
+    }
+    // The encoding: the front of the scratch text.
+    std::string_view written() const { return {out_.data(), static_cast<std::size_t>(p_ - out_.data())}; }
+
+    void byte(std::uint8_t b) {
+        need(1);
+        *p_++ = static_cast<char>(b);
+    }
+    void u(std::uint64_t v) {
+        need(kMaxVarint);
+        p_ = putU(p_, v);
+    }
+    void str(const std::string& s) {
+        need(kMaxVarint + s.size());
+        p_ = putU(p_, s.size());
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+
+private:
+    void need(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) grow(n);
+    }
+    void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+        out_.resize(std::max(2 * out_.size(), used + n));
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+
+public:
+    void uf(const UnsignedFormula& f) {
+        // Products nest to the right: walk that side without recursion.
+        const UnsignedFormula* cur = &f;
+        while (const UF_TIMES* t = std::get_if<UF_TIMES>(cur)) {
+            byte(3);
+            uf(*t->left);
+            cur = t->right.get();
+        }
+        if (const UF_NUM* n = std::get_if<UF_NUM>(cur)) {
+            byte(0);
+            str(n->text);
+        } else if (const UF_NAME* m = std::get_if<UF_NAME>(cur)) {
+            byte(1);
+            str(m->text);
+        } else {
+            byte(2);
+            str(std::get<UF_LABEL>(*cur).text);
+        }
+    }
+
+    void constant(const Const& c) {
+        u(c.terms.size());
+        for (const auto& t : c.terms) {
+            if (const Neg* n = std::get_if<Neg>(&t)) {
+                byte(0);
+                uf(n->f);
+            } else {
+                byte(1);
+                uf(std::get<Pos>(t).f);
+            }
+        }
+    }
+
+    void addrMode(const AddrMode& m) {
+        auto reg = [&](Register r) { byte(static_cast<std::uint8_t>(r)); };
+        if (const AM_B* b = std::get_if<AM_B>(&m)) {
+            byte(0);
+            reg(b->base);
+        } else if (const AM_BI* bi = std::get_if<AM_BI>(&m)) {
+            byte(1);
+            reg(bi->base);
+            reg(bi->index);
+        } else if (const AM_IS* is = std::get_if<AM_IS>(&m)) {
+            byte(2);
+            reg(is->index);
+            str(is->scale);
+        } else {
+            const AM_BIS& bis = std::get<AM_BIS>(m);
+            byte(3);
+            reg(bis.base);
+            reg(bis.index);
+            str(bis.scale);
+        }
+    }
+
+    void operand(const Operand& o) {
+        const Operand* cur = &o;
+        while (const OP_STAR* s = std::get_if<OP_STAR>(cur)) {
+            byte(5);
+            cur = s->inner.get();
+        }
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, OP_REG>) {
+                    byte(0);
+                    byte(static_cast<std::uint8_t>(x.reg));
+                } else if constexpr (std::is_same_v<T, OP_LIT>) {
+                    byte(1);
+                    constant(x.c);
+                } else if constexpr (std::is_same_v<T, OP_D>) {
+                    byte(2);
+                    constant(x.c);
+                } else if constexpr (std::is_same_v<T, OP_DA>) {
+                    byte(3);
+                    constant(x.c);
+                    addrMode(x.m);
+                } else if constexpr (std::is_same_v<T, OP_A>) {
+                    byte(4);
+                    addrMode(x.m);
+                }
+            },
+            *cur);
+    }
+
+    void annotation(const Annotation& a) {
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, AnnC>) {
+                    byte(3);
+                    str(x.text);
+                } else {
+                    byte(std::is_same_v<T, AnnR> ? 0 : std::is_same_v<T, AnnM> ? 1 : 2);
+                    u(zigzag(x.size));
+                    operand(x.op);
+                }
+            },
+            a);
+    }
+
+    void insn(const Insn& i) {
+        if (const SomeAnns* s = std::get_if<SomeAnns>(&i.anns)) {
+            byte(1);
+            u(s->anns.size());
+            for (const auto& a : s->anns) annotation(a);
+            if (s->pending) {
+                byte(1);
+                str(s->pending->message());
+            } else {
+                byte(0);
+            }
+        } else {
+            byte(0);
+        }
+        byte(static_cast<std::uint8_t>(ordinal(i.op)));
+        u(i.operands.size());
+        for (const auto& o : i.operands) operand(o);
+    }
+
+private:
+    std::string& out_;
+    char* p_;
+    char* end_;
+};
+
+// Reads what KeyWriter and the record writer wrote.
+class Decoder {
+public:
+    explicit Decoder(const char* p) : p_(p) {}
+    const char* pos() const { return p_; }
+
+    std::uint8_t byte() { return static_cast<std::uint8_t>(*p_++); }
     std::uint64_t u() {
         std::uint64_t v = 0;
         int shift = 0;
@@ -21,17 +237,12 @@ public:
             shift += 7;
         }
     }
-    std::int64_t s() {
-        std::uint64_t z = u();
-        return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
-    }
     std::string str() {
         std::size_t n = u();
-        std::string out = buf_.substr(pos_, n);
-        pos_ += n;
+        std::string out(p_, n);
+        p_ += n;
         return out;
     }
-    const std::string& name() { return names_[u()]; }
     Register reg() { return static_cast<Register>(byte()); }
 
     UnsignedFormula uf() {
@@ -92,23 +303,13 @@ public:
     Annotation annotation() {
         std::uint8_t tag = byte();
         if (tag == 3) return AnnC{str()};
-        std::int32_t size = static_cast<std::int32_t>(s());
+        std::int32_t size = static_cast<std::int32_t>(unzigzag(u()));
         Operand o = operand();
         if (tag == 0) return Annotation(std::in_place_type<AnnR>, AnnR{size, std::move(o)});
         if (tag == 1) return Annotation(std::in_place_type<AnnM>, AnnM{size, std::move(o)});
         return Annotation(std::in_place_type<AnnW>, AnnW{size, std::move(o)});
     }
-    AsmLine line() {
-        std::uint8_t kind = byte();
-        std::int32_t n = static_cast<std::int32_t>(s());
-        if (kind == kPseudo) return Pseudo{n, str()};
-        if (kind == kLabel) return Label{n, str()};
-        CostCentre cc = NoCC{};
-        if (byte() == 1) {
-            std::string file = name();
-            std::string lineText = str();
-            cc = CC{std::move(file), LineNumber::ofField(std::move(lineText)), name()};
-        }
+    Insn insn() {
         AnnotationSet anns = DontAnnMe{};
         if (byte() == 1) {
             SomeAnns some;
@@ -125,188 +326,180 @@ public:
         std::size_t k = u();
         ops.reserve(k);
         for (std::size_t i = 0; i < k; ++i) ops.push_back(operand());
-        return Real{n, std::move(cc), Insn{std::move(anns), op, std::move(ops)}};
+        return Insn{std::move(anns), op, std::move(ops)};
     }
 
 private:
-    const std::string& buf_;
-    const std::vector<std::string>& names_;
-    std::size_t pos_ = 0;
+    const char* p_;
 };
 
 }  // namespace
 
-void LineStore::putU(std::uint64_t v) {
-    while (v >= 0x80) {
-        buf_.push_back(static_cast<char>((v & 0x7f) | 0x80));
-        v >>= 7;
+// ---------------------------------------------------------------- writing
+
+char* LineStore::room(std::size_t n) {
+    if (chunks_.empty() || cap_ - chunks_.back().used < n) {
+        cap_ = n > kChunkBytes ? n : kChunkBytes;
+        chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(cap_), 0});
     }
-    buf_.push_back(static_cast<char>(v));
+    Chunk& c = chunks_.back();
+    return c.data.get() + c.used;
 }
 
-void LineStore::putStr(const std::string& s) {
-    putU(s.size());
-    buf_.append(s);
+void LineStore::commit(char* end) {
+    Chunk& c = chunks_.back();
+    const std::size_t n = static_cast<std::size_t>(end - (c.data.get() + c.used));
+    c.used += n;
+    bytes_ += n;
 }
 
-void LineStore::putName(const std::string& s) {
-    auto [it, added] = nameIndex_.try_emplace(s, static_cast<std::uint32_t>(names_.size()));
+std::uint32_t LineStore::nameId(const std::string& s) {
+    auto [it, added] = nameIds_.try_emplace(s, static_cast<std::uint32_t>(names_.size()));
     if (added) names_.push_back(s);
-    putU(it->second);
+    return it->second;
 }
 
-void LineStore::putUF(const UnsignedFormula& f) {
-    // Products nest to the right: walk that side without recursion.
-    const UnsignedFormula* cur = &f;
-    while (const UF_TIMES* t = std::get_if<UF_TIMES>(cur)) {
-        buf_.push_back(3);
-        putUF(*t->left);
-        cur = t->right.get();
-    }
-    if (const UF_NUM* n = std::get_if<UF_NUM>(cur)) {
-        buf_.push_back(0);
-        putStr(n->text);
-    } else if (const UF_NAME* m = std::get_if<UF_NAME>(cur)) {
-        buf_.push_back(1);
-        putStr(m->text);
-    } else {
-        buf_.push_back(2);
-        putStr(std::get<UF_LABEL>(*cur).text);
-    }
+std::string_view LineStore::encodeInsn(const Insn& i) {
+    KeyWriter w(key_);
+    w.insn(i);
+    return w.written();
 }
 
-void LineStore::putConst(const Const& c) {
-    putU(c.terms.size());
-    for (const auto& t : c.terms) {
-        if (const Neg* n = std::get_if<Neg>(&t)) {
-            buf_.push_back(0);
-            putUF(n->f);
-        } else {
-            buf_.push_back(1);
-            putUF(std::get<Pos>(t).f);
-        }
-    }
-}
-
-void LineStore::putAddrMode(const AddrMode& m) {
-    auto reg = [&](Register r) { buf_.push_back(static_cast<char>(r)); };
-    if (const AM_B* b = std::get_if<AM_B>(&m)) {
-        buf_.push_back(0);
-        reg(b->base);
-    } else if (const AM_BI* bi = std::get_if<AM_BI>(&m)) {
-        buf_.push_back(1);
-        reg(bi->base);
-        reg(bi->index);
-    } else if (const AM_IS* is = std::get_if<AM_IS>(&m)) {
-        buf_.push_back(2);
-        reg(is->index);
-        putStr(is->scale);
-    } else {
-        const AM_BIS& bis = std::get<AM_BIS>(m);
-        buf_.push_back(3);
-        reg(bis.base);
-        reg(bis.index);
-        putStr(bis.scale);
-    }
-}
-
-void LineStore::putOperand(const Operand& o) {
-    const Operand* cur = &o;
-    while (const OP_STAR* s = std::get_if<OP_STAR>(cur)) {
-        buf_.push_back(5);
-        cur = s->inner.get();
-    }
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, OP_REG>) {
-                buf_.push_back(0);
-                buf_.push_back(static_cast<char>(x.reg));
-            } else if constexpr (std::is_same_v<T, OP_LIT>) {
-                buf_.push_back(1);
-                putConst(x.c);
-            } else if constexpr (std::is_same_v<T, OP_D>) {
-                buf_.push_back(2);
-                putConst(x.c);
-            } else if constexpr (std::is_same_v<T, OP_DA>) {
-                buf_.push_back(3);
-                putConst(x.c);
-                putAddrMode(x.m);
-            } else if constexpr (std::is_same_v<T, OP_A>) {
-                buf_.push_back(4);
-                putAddrMode(x.m);
-            }
-        },
-        *cur);
-}
-
-void LineStore::putAnnotation(const Annotation& a) {
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, AnnC>) {
-                buf_.push_back(3);
-                putStr(x.text);
-            } else {
-                buf_.push_back(std::is_same_v<T, AnnR> ? 0 : std::is_same_v<T, AnnM> ? 1 : 2);
-                putS(x.size);
-                putOperand(x.op);
-            }
-        },
-        a);
-}
-
-void LineStore::push(const AsmLine& l) {
+void LineStore::push(const AsmLine& l, bool mark) {
     ++count_;
-    if (const Pseudo* p = std::get_if<Pseudo>(&l)) {
-        buf_.push_back(kPseudo);
-        putS(p->line);
-        putStr(p->text);
+    const std::int32_t n = lineNumberOf(l);
+    const std::uint64_t delta = zigzag(static_cast<std::int64_t>(n) - lastLine_);
+    lastLine_ = n;
+    std::uint8_t head = mark ? kMark : 0;
+
+    const Real* r = std::get_if<Real>(&l);
+    if (!r) {
+        const std::string& text = std::holds_alternative<Pseudo>(l) ? std::get<Pseudo>(l).text
+                                                                    : std::get<Label>(l).text;
+        head |= std::holds_alternative<Pseudo>(l) ? kPseudo : kLabel;
+        char* p = room(1 + 2 * kMaxVarint + text.size());
+        *p++ = static_cast<char>(head);
+        p = putU(p, delta);
+        commit(putBytes(p, text));
         return;
     }
-    if (const Label* b = std::get_if<Label>(&l)) {
-        buf_.push_back(kLabel);
-        putS(b->line);
-        putStr(b->text);
-        return;
+
+    head |= kReal;
+    const CC* c = r->cc.ifCC();
+    std::uint8_t ccMode = kNoCC;
+    std::uint32_t fileId = 0, funcId = 0;
+    if (c && r->cc.sameAs(lastCC_)) {
+        ccMode = kSameCC;
+    } else if (c) {
+        ccMode = kNewCC;
+        fileId = nameId(c->file);
+        funcId = nameId(c->func);
+        lastCC_ = r->cc;
     }
-    const Real& r = std::get<Real>(l);
-    buf_.push_back(kReal);
-    putS(r.line);
-    if (const CC* c = r.cc.ifCC()) {
-        buf_.push_back(1);
-        putName(c->file);
-        putStr(c->line.text());
-        putName(c->func);
-    } else {
-        buf_.push_back(0);
+    head |= static_cast<std::uint8_t>(ccMode << kCCShift);
+
+    const std::string_view key = encodeInsn(r->insn);
+    std::uint8_t insnMode = kOwnInsn;
+    std::uint32_t id = 0;
+    if (auto it = insnIds_.find(key); it != insnIds_.end()) {
+        insnMode = kSharedInsn;
+        id = it->second;
+    } else if (shareCost_ <= bytes_ + shareAllowance_) {
+        insnMode = kFirstInsn;
+        shareCost_ += kShareCostBase + kShareCostPerByte * key.size();
+        insnIds_.emplace(std::string(key), static_cast<std::uint32_t>(insnIds_.size()));
     }
-    if (const SomeAnns* s = std::get_if<SomeAnns>(&r.insn.anns)) {
-        buf_.push_back(1);
-        putU(s->anns.size());
-        for (const auto& a : s->anns) putAnnotation(a);
-        if (s->pending) {
-            buf_.push_back(1);
-            putStr(s->pending->message());
-        } else {
-            buf_.push_back(0);
-        }
-    } else {
-        buf_.push_back(0);
+    head |= static_cast<std::uint8_t>(insnMode << kInsnShift);
+
+    std::size_t bound = 1 + 2 * kMaxVarint;
+    if (ccMode == kNewCC) bound += 3 * kMaxVarint + c->line.text().size();
+    bound += insnMode == kSharedInsn ? kMaxVarint : kMaxVarint + key.size();
+    char* p = room(bound);
+    *p++ = static_cast<char>(head);
+    p = putU(p, delta);
+    if (ccMode == kNewCC) {
+        p = putU(p, fileId);
+        p = putBytes(p, c->line.text());
+        p = putU(p, funcId);
     }
-    buf_.push_back(static_cast<char>(ordinal(r.insn.op)));
-    putU(r.insn.operands.size());
-    for (const auto& o : r.insn.operands) putOperand(o);
+    if (insnMode == kSharedInsn) p = putU(p, id);
+    else p = putBytes(p, key);
+    commit(p);
 }
+
+LineStore::Reader LineStore::read() { return Reader(std::move(*this)); }
 
 Generator<AsmLine> LineStore::replay() {
-    Reader in(buf_, names_);
-    while (!in.atEnd()) {
-        AsmLine l = in.line();
-        co_yield std::move(l);
+    Reader in = read();
+    bool mark;
+    while (AsmLine* l = in.next(mark)) co_yield std::move(*l);
+}
+
+// ---------------------------------------------------------------- reading
+
+LineStore::Reader::Reader(LineStore&& store) : chunks_(std::move(store.chunks_)), names_(std::move(store.names_)) {
+    insns_.reserve(store.insnIds_.size());
+    store = LineStore(store.shareAllowance_);
+    if (!chunks_.empty()) {
+        p_ = chunks_[0].data.get();
+        end_ = p_ + chunks_[0].used;
     }
-    std::string().swap(buf_);
-    count_ = 0;
+}
+
+bool LineStore::Reader::nextChunk() {
+    while (p_ == end_) {
+        if (chunk_ >= chunks_.size()) return false;
+        chunks_[chunk_].data.reset();  // read through: given back
+        if (++chunk_ >= chunks_.size()) return false;
+        p_ = chunks_[chunk_].data.get();
+        end_ = p_ + chunks_[chunk_].used;
+    }
+    return true;
+}
+
+AsmLine* LineStore::Reader::next(bool& mark) {
+    if (p_ == end_ && !nextChunk()) return nullptr;
+    Decoder in(p_);
+    const std::uint8_t head = in.byte();
+    mark = (head & kMark) != 0;
+    lastLine_ = static_cast<std::int32_t>(lastLine_ + unzigzag(in.u()));
+    const std::int32_t n = lastLine_;
+    const std::uint8_t kind = head & kKindMask;
+    if (kind != kReal) {
+        const std::size_t len = in.u();
+        const char* text = in.pos();
+        if (kind == kPseudo) line_.emplace<Pseudo>(Pseudo{n, std::string(text, len)});
+        else line_.emplace<Label>(Label{n, std::string(text, len)});
+        p_ = text + len;
+        return &line_;
+    }
+
+    const std::uint8_t ccMode = (head >> kCCShift) & 3;
+    CostCentre cc;
+    if (ccMode == kNewCC) {
+        const std::string& file = names_[in.u()];
+        std::string lineText = in.str();
+        const std::string& func = names_[in.u()];
+        lastCC_ = CC{file, LineNumber::ofField(std::move(lineText)), func};
+        cc = lastCC_;
+    } else if (ccMode == kSameCC) {
+        cc = lastCC_;
+    }
+
+    const std::uint8_t insnMode = (head >> kInsnShift) & 3;
+    if (insnMode == kSharedInsn) {
+        const Insn& shared = insns_[in.u()];
+        line_.emplace<Real>(Real{n, std::move(cc), shared});
+        p_ = in.pos();
+        return &line_;
+    }
+    const std::size_t len = in.u();
+    Decoder key(in.pos());
+    Insn i = key.insn();
+    p_ = in.pos() + len;
+    if (insnMode == kFirstInsn) insns_.push_back(i);
+    line_.emplace<Real>(Real{n, std::move(cc), std::move(i)});
+    return &line_;
 }
 
 }  // namespace pellork
