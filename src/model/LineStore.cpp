@@ -365,6 +365,42 @@ std::string_view LineStore::encodeInsn(const Insn& i) {
     return w.written();
 }
 
+namespace {
+
+// The identity of an instruction's annotation set: DontAnnMe (null), or the
+// shared list and pending failure of SomeAnns.
+std::pair<const void*, const void*> annsIdentity(const AnnotationSet& s) {
+    if (const SomeAnns* a = std::get_if<SomeAnns>(&s)) return {a->anns.identity(), a->pending.get()};
+    return {nullptr, nullptr};
+}
+
+std::size_t knownSlot(const Insn& i, std::size_t slots) {
+    const auto [anns, pending] = annsIdentity(i.anns);
+    auto bits = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) >> 4; };
+    std::uintptr_t h = bits(i.operands.identity()) * 31 + bits(anns) * 7 + bits(pending) +
+                       static_cast<std::uintptr_t>(ordinal(i.op)) + (i.anns.index() << 8);
+    return static_cast<std::size_t>(h ^ (h >> 7)) % slots;
+}
+
+// Whether two instructions are made of the very same lists (and so equal).
+bool sameLists(const Insn& a, const Insn& b) {
+    return a.op == b.op && a.anns.index() == b.anns.index() && annsIdentity(a.anns) == annsIdentity(b.anns) &&
+           a.operands.identity() == b.operands.identity();
+}
+
+}  // namespace
+
+std::uint32_t LineStore::knownInsn(const Insn& i) const {
+    const KnownInsn& k = known_[knownSlot(i, known_.size())];
+    return k.id != kNone && sameLists(k.insn, i) ? k.id : kNone;
+}
+
+void LineStore::rememberInsn(const Insn& i, std::uint32_t id) {
+    KnownInsn& k = known_[knownSlot(i, known_.size())];
+    k.insn = i;
+    k.id = id;
+}
+
 void LineStore::push(const AsmLine& l, bool mark) {
     ++count_;
     const std::int32_t n = lineNumberOf(l);
@@ -398,16 +434,25 @@ void LineStore::push(const AsmLine& l, bool mark) {
     }
     head |= static_cast<std::uint8_t>(ccMode << kCCShift);
 
-    const std::string_view key = encodeInsn(r->insn);
     std::uint8_t insnMode = kOwnInsn;
-    std::uint32_t id = 0;
-    if (auto it = insnIds_.find(key); it != insnIds_.end()) {
+    std::uint32_t id = knownInsn(r->insn);
+    std::string_view key;
+    if (id != kNone) {
         insnMode = kSharedInsn;
-        id = it->second;
-    } else if (shareCost_ <= bytes_ + shareAllowance_) {
-        insnMode = kFirstInsn;
-        shareCost_ += kShareCostBase + kShareCostPerByte * key.size();
-        insnIds_.emplace(std::string(key), static_cast<std::uint32_t>(insnIds_.size()));
+    } else {
+        key = encodeInsn(r->insn);
+        if (auto it = insnIds_.find(key); it != insnIds_.end()) {
+            insnMode = kSharedInsn;
+            id = it->second;
+        } else if (shareCost_ <= bytes_ + shareAllowance_) {
+            insnMode = kFirstInsn;
+            shareCost_ += kShareCostBase + kShareCostPerByte * key.size();
+            id = static_cast<std::uint32_t>(insnIds_.size());
+            insnIds_.emplace(std::string(key), id);
+        }
+        // Only the instructions the stages make themselves (DontAnnMe) come
+        // again as the same lists; a read instruction has lists of its own.
+        if (insnMode != kOwnInsn && std::holds_alternative<DontAnnMe>(r->insn.anns)) rememberInsn(r->insn, id);
     }
     head |= static_cast<std::uint8_t>(insnMode << kInsnShift);
 

@@ -55,6 +55,11 @@ private:
     char* room(std::size_t n);  // n writable bytes at the end of the last chunk
     void commit(char* end);     // the bytes up to end are written
     std::string_view encodeInsn(const Insn& i);  // into key_
+    // The number of a shared instruction, found by what it is made of
+    // rather than by its encoding; kNone if it is not known so.
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::uint32_t knownInsn(const Insn& i) const;
+    void rememberInsn(const Insn& i, std::uint32_t id);
     std::uint32_t nameId(const std::string& s);
 
     std::vector<Chunk> chunks_;
@@ -73,6 +78,16 @@ private:
     };
     std::string key_;  // scratch: the encoding of the instruction being pushed
     std::unordered_map<std::string, std::uint32_t, KeyHash, std::equal_to<>> insnIds_;
+    // Instructions lately shared, by the identity of their lists: the
+    // stages hand on the same lists for the instructions they make
+    // themselves (the block counters, which carry DontAnnMe), and an entry
+    // keeps its lists alive so that no other list can take their identity.
+    struct KnownInsn {
+        Insn insn{DontAnnMe{}, Opcode::O_nop, {}};
+        std::uint32_t id = kNone;
+    };
+    static constexpr std::size_t kKnownSlots = 64;
+    std::vector<KnownInsn> known_ = std::vector<KnownInsn>(kKnownSlots);
 };
 
 class LineStore::Reader {
