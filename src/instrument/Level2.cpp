@@ -38,13 +38,13 @@ const AnnotationSet& restAnns() {
 enum Kind : std::size_t { kRead, kModify, kWrite };
 
 // The numbered comments of the three middle instructions, per kind.
-const AnnotationSet& stepAnns(Kind kind, int step) {
+const std::array<AnnotationSet, 3>& stepAnns(Kind kind) {
     static const std::array<std::array<AnnotationSet, 3>, 3> v = {{
         {commentSet("rd-1"), commentSet("rd-2"), commentSet("rd-3")},
         {commentSet("mo-1"), commentSet("mo-2"), commentSet("mo-3")},
         {commentSet("wr-1"), commentSet("wr-2"), commentSet("wr-3")},
     }};
-    return v[kind][static_cast<std::size_t>(step - 1)];
+    return v[kind];
 }
 
 const std::string& hookPrefix(Kind kind) {
@@ -132,7 +132,7 @@ SharedVec<Operand> twoOperands(Operand o, Register r) {
 
 // The parts of one access's sequence that depend on the access.
 struct Access {
-    Kind kind;
+    const std::array<AnnotationSet, 3>* comments;  // of the leal, the movl and the call
     SharedVec<Operand> lealOperands;
     const SharedVec<Operand>* callOperands;
 };
@@ -156,19 +156,26 @@ Access accessOf(const Annotation& a, Opcode op, bool implicitStack) {
     } else {
         internal("useAnnot on comment annotation");
     }
-    return Access{kind, twoOperands(lealOperand(*operand, op, implicitStack), Register::EAX),
+    return Access{&stepAnns(kind), twoOperands(lealOperand(*operand, op, implicitStack), Register::EAX),
                   &callOperands(kind, size)};
 }
 
+// The instructions that every sequence shares: the two saves, then the two
+// restores.
+struct FixedInsns {
+    const std::vector<Insn>& saves = hookSaveInsns();
+    const std::vector<Insn>& rests = hookRestInsns();
+};
+
 // Instruction `step` (0 to 6) of an access's sequence, loading `record`.
-Insn sequenceInsn(const Access& a, const SharedVec<Operand>& record, std::size_t step) {
+Insn sequenceInsn(const FixedInsns& fixed, const Access& a, const SharedVec<Operand>& record, std::size_t step) {
     switch (step) {
     case 0:
-    case 1: return hookSaveInsns()[step];
-    case 2: return Insn{stepAnns(a.kind, 1), Opcode::O_leal, a.lealOperands};
-    case 3: return Insn{stepAnns(a.kind, 2), Opcode::O_movl, record};
-    case 4: return Insn{stepAnns(a.kind, 3), Opcode::O_call, *a.callOperands};
-    default: return hookRestInsns()[step - 5];
+    case 1: return fixed.saves[step];
+    case 2: return Insn{(*a.comments)[0], Opcode::O_leal, a.lealOperands};
+    case 3: return Insn{(*a.comments)[1], Opcode::O_movl, record};
+    case 4: return Insn{(*a.comments)[2], Opcode::O_call, *a.callOperands};
+    default: return fixed.rests[step - 5];
     }
 }
 
@@ -192,9 +199,10 @@ public:
         record_ = recordOperands(k);
     }
     std::size_t size() const { return 7 * accesses_.size(); }
-    Insn at(std::size_t j) const { return sequenceInsn(accesses_[j / 7], record_, j % 7); }
+    Insn at(std::size_t j) const { return sequenceInsn(fixed_, accesses_[j / 7], record_, j % 7); }
 
 private:
+    FixedInsns fixed_;
     std::vector<Access> accesses_;
     SharedVec<Operand> record_;
 };
@@ -214,7 +222,8 @@ std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool 
     const SharedVec<Operand> record = recordOperands(k);
     std::vector<Insn> out;
     out.reserve(7);
-    for (std::size_t step = 0; step < 7; ++step) out.push_back(sequenceInsn(access, record, step));
+    const FixedInsns fixed;
+    for (std::size_t step = 0; step < 7; ++step) out.push_back(sequenceInsn(fixed, access, record, step));
     return out;
 }
 
@@ -272,7 +281,7 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
             const Real& r = std::get<Real>(*l);
             hooks.reset(k++, r.insn);
             for (std::size_t j = 0; j < hooks.size(); ++j) {
-                AsmLine h = Real{r.line, r.cc, hooks.at(j)};
+                AsmLine h(std::in_place_type<Real>, r.line, r.cc, hooks.at(j));
                 co_yield std::move(h);
             }
         }

@@ -67,15 +67,15 @@ public:
     // The encoding: the front of the scratch text.
     std::string_view written() const { return {out_.data(), static_cast<std::size_t>(p_ - out_.data())}; }
 
-    void byte(std::uint8_t b) {
+    [[gnu::always_inline]] void byte(std::uint8_t b) {
         need(1);
         *p_++ = static_cast<char>(b);
     }
-    void u(std::uint64_t v) {
+    [[gnu::always_inline]] void u(std::uint64_t v) {
         need(kMaxVarint);
         p_ = putU(p_, v);
     }
-    void str(const std::string& s) {
+    [[gnu::always_inline]] void str(const std::string& s) {
         need(kMaxVarint + s.size());
         p_ = putU(p_, s.size());
         std::memcpy(p_, s.data(), s.size());
@@ -83,10 +83,11 @@ public:
     }
 
 private:
-    void need(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - p_) < n) grow(n);
+    [[gnu::always_inline]] void need(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) [[unlikely]]
+            grow(n);
     }
-    void grow(std::size_t n) {
+    [[gnu::noinline]] void grow(std::size_t n) {
         const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
         out_.resize(std::max(2 * out_.size(), used + n));
         p_ = out_.data() + used;
@@ -337,20 +338,68 @@ private:
 
 // ---------------------------------------------------------------- writing
 
-char* LineStore::room(std::size_t n) {
-    if (chunks_.empty() || cap_ - chunks_.back().used < n) {
-        cap_ = n > kChunkBytes ? n : kChunkBytes;
-        chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(cap_), 0});
-    }
-    Chunk& c = chunks_.back();
-    return c.data.get() + c.used;
+char* LineStore::newChunk(std::size_t n) {
+    if (!chunks_.empty()) chunks_.back().used = static_cast<std::size_t>(wp_ - chunks_.back().data.get());
+    const std::size_t cap = n > kChunkBytes ? n : kChunkBytes;
+    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(cap), 0});
+    wp_ = chunks_.back().data.get();
+    end_ = wp_ + cap;
+    return wp_;
 }
 
-void LineStore::commit(char* end) {
-    Chunk& c = chunks_.back();
-    const std::size_t n = static_cast<std::size_t>(end - (c.data.get() + c.used));
-    c.used += n;
-    bytes_ += n;
+namespace {
+
+// A hash of an encoding, eight bytes at a time.
+std::uint64_t hashKey(std::string_view s) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = s.size() * kMul;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * kMul;
+    return h ^ (h >> 32);
+}
+
+}  // namespace
+
+std::uint32_t LineStore::KeyTable::find(std::string_view key, std::uint64_t hash) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.id == kNone) return kNone;
+        if (s.hash == hash && s.length == key.size() && std::memcmp(keys_.data() + s.at, key.data(), key.size()) == 0)
+            return s.id;
+    }
+}
+
+std::uint32_t LineStore::KeyTable::add(std::string_view key, std::uint64_t hash) {
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].id != kNone) i = (i + 1) & mask;
+    const std::uint32_t id = static_cast<std::uint32_t>(size_++);
+    slots_[i] = Slot{hash, static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), id};
+    keys_.append(key);
+    return id;
+}
+
+void LineStore::KeyTable::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.id == kNone) continue;
+        std::size_t i = s.hash & mask;
+        while (slots_[i].id != kNone) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
 }
 
 std::uint32_t LineStore::nameId(const std::string& s) {
@@ -428,8 +477,11 @@ void LineStore::push(const AsmLine& l, bool mark) {
         ccMode = kSameCC;
     } else if (c) {
         ccMode = kNewCC;
-        fileId = nameId(c->file);
-        funcId = nameId(c->func);
+        // Mostly the names of the cost centre before.
+        fileId = !names_.empty() && names_[lastFile_] == c->file ? lastFile_ : nameId(c->file);
+        funcId = !names_.empty() && names_[lastFunc_] == c->func ? lastFunc_ : nameId(c->func);
+        lastFile_ = fileId;
+        lastFunc_ = funcId;
         lastCC_ = r->cc;
     }
     head |= static_cast<std::uint8_t>(ccMode << kCCShift);
@@ -441,14 +493,14 @@ void LineStore::push(const AsmLine& l, bool mark) {
         insnMode = kSharedInsn;
     } else {
         key = encodeInsn(r->insn);
-        if (auto it = insnIds_.find(key); it != insnIds_.end()) {
+        const std::uint64_t hash = hashKey(key);
+        id = insnIds_.find(key, hash);
+        if (id != kNone) {
             insnMode = kSharedInsn;
-            id = it->second;
         } else if (shareCost_ <= bytes_ + shareAllowance_) {
             insnMode = kFirstInsn;
             shareCost_ += kShareCostBase + kShareCostPerByte * key.size();
-            id = static_cast<std::uint32_t>(insnIds_.size());
-            insnIds_.emplace(std::string(key), id);
+            id = insnIds_.add(key, hash);
         }
         // Only the instructions the stages make themselves (DontAnnMe) come
         // again as the same lists; a read instruction has lists of its own.
@@ -482,7 +534,11 @@ Generator<AsmLine> LineStore::replay() {
 
 // ---------------------------------------------------------------- reading
 
-LineStore::Reader::Reader(LineStore&& store) : chunks_(std::move(store.chunks_)), names_(std::move(store.names_)) {
+LineStore::Reader::Reader(LineStore&& store) {
+    if (!store.chunks_.empty())
+        store.chunks_.back().used = static_cast<std::size_t>(store.wp_ - store.chunks_.back().data.get());
+    chunks_ = std::move(store.chunks_);
+    names_ = std::move(store.names_);
     insns_.reserve(store.insnIds_.size());
     store = LineStore(store.shareAllowance_);
     if (!chunks_.empty()) {
@@ -513,8 +569,8 @@ AsmLine* LineStore::Reader::next(bool& mark) {
     if (kind != kReal) {
         const std::size_t len = in.u();
         const char* text = in.pos();
-        if (kind == kPseudo) line_.emplace<Pseudo>(Pseudo{n, std::string(text, len)});
-        else line_.emplace<Label>(Label{n, std::string(text, len)});
+        if (kind == kPseudo) line_.emplace<Pseudo>(n, std::string(text, len));
+        else line_.emplace<Label>(n, std::string(text, len));
         p_ = text + len;
         return &line_;
     }
@@ -534,7 +590,7 @@ AsmLine* LineStore::Reader::next(bool& mark) {
     const std::uint8_t insnMode = (head >> kInsnShift) & 3;
     if (insnMode == kSharedInsn) {
         const Insn& shared = insns_[in.u()];
-        line_.emplace<Real>(Real{n, std::move(cc), shared});
+        line_.emplace<Real>(n, std::move(cc), shared);
         p_ = in.pos();
         return &line_;
     }
@@ -543,7 +599,7 @@ AsmLine* LineStore::Reader::next(bool& mark) {
     Insn i = key.insn();
     p_ = in.pos() + len;
     if (insnMode == kFirstInsn) insns_.push_back(i);
-    line_.emplace<Real>(Real{n, std::move(cc), std::move(i)});
+    line_.emplace<Real>(n, std::move(cc), std::move(i));
     return &line_;
 }
 

@@ -52,8 +52,14 @@ private:
         std::size_t used = 0;
     };
 
-    char* room(std::size_t n);  // n writable bytes at the end of the last chunk
-    void commit(char* end);     // the bytes up to end are written
+    // n writable bytes at the end of the last chunk.
+    char* room(std::size_t n) { return static_cast<std::size_t>(end_ - wp_) >= n ? wp_ : newChunk(n); }
+    char* newChunk(std::size_t n);
+    // The bytes up to `end` are written.
+    void commit(char* end) {
+        bytes_ += static_cast<std::size_t>(end - wp_);
+        wp_ = end;
+    }
     std::string_view encodeInsn(const Insn& i);  // into key_
     // The number of a shared instruction, found by what it is made of
     // rather than by its encoding; kNone if it is not known so.
@@ -62,8 +68,9 @@ private:
     void rememberInsn(const Insn& i, std::uint32_t id);
     std::uint32_t nameId(const std::string& s);
 
-    std::vector<Chunk> chunks_;
-    std::size_t cap_ = 0;  // of the last chunk
+    std::vector<Chunk> chunks_;  // the last one's `used` is kept in wp_
+    char* wp_ = nullptr;         // where the last chunk's free bytes begin
+    char* end_ = nullptr;        // and end
     std::size_t count_ = 0, bytes_ = 0;
     std::size_t shareAllowance_;
     std::size_t shareCost_ = 0;  // what the shared instructions will take while read
@@ -71,13 +78,29 @@ private:
     CostCentre lastCC_;  // held, so that its identity cannot be taken by another
     std::vector<std::string> names_;
     std::unordered_map<std::string, std::uint32_t> nameIds_;
-    // Looks encodings up by view, without making a text of them first.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::uint32_t lastFile_ = 0, lastFunc_ = 0;  // the names of the last new cost centre
+    // The encodings of the shared instructions and their numbers: open
+    // addressing over one text that holds every encoding.
+    class KeyTable {
+    public:
+        std::size_t size() const { return size_; }
+        // The number of `key`, or kNone.
+        std::uint32_t find(std::string_view key, std::uint64_t hash) const;
+        // Gives the absent `key` the next number.
+        std::uint32_t add(std::string_view key, std::uint64_t hash);
+
+    private:
+        struct Slot {
+            std::uint64_t hash = 0;
+            std::uint32_t at = 0, length = 0, id = kNone;
+        };
+        void grow();
+        std::string keys_;
+        std::vector<Slot> slots_;
+        std::size_t size_ = 0;
     };
     std::string key_;  // scratch: the encoding of the instruction being pushed
-    std::unordered_map<std::string, std::uint32_t, KeyHash, std::equal_to<>> insnIds_;
+    KeyTable insnIds_;
     // Instructions lately shared, by the identity of their lists: the
     // stages hand on the same lists for the instructions they make
     // themselves (the block counters, which carry DontAnnMe), and an entry
