@@ -3,6 +3,7 @@
 #include "model/LineStore.h"
 
 #include <array>
+#include <deque>
 #include <string>
 
 #include "instrument/CcTable.h"
@@ -111,9 +112,10 @@ Operand lealOperand(const Operand& o, Opcode op, bool implicitStack) {
 // ---------------------------------------------------------------- sequences
 
 // The operands of the call of kind's hook for an access of `size` bytes,
-// built once per kind and size.
+// built once per kind and size; they stay where they are made (a deque does
+// not move its elements when it grows), since accesses keep their address.
 const SharedVec<Operand>& callOperands(Kind kind, std::int32_t size) {
-    static std::array<std::vector<std::pair<std::int32_t, SharedVec<Operand>>>, 3> made;
+    static std::array<std::deque<std::pair<std::int32_t, SharedVec<Operand>>>, 3> made;
     auto& known = made[kind];
     for (const auto& [s, ops] : known)
         if (s == size) return ops;

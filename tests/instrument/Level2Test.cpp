@@ -290,3 +290,21 @@ TEST(SynthLevel2, AgreesWithSynthLine2LineByLine) {
               finals(want));
     EXPECT_GT(k, 90);
 }
+
+// One instruction whose accesses of one kind have sizes no instruction had
+// before: each call names its own size, however many new hook names the
+// accesses before it made.
+TEST(SynthLine2, AccessesOfOneKindWithNewSizes) {
+    const Operand m = OP_A{AM_B{Register::ESI}};
+    std::vector<Annotation> anns;
+    std::vector<std::string> calls;
+    for (std::int32_t size : {3, 5, 6, 7, 9, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53}) {
+        anns.push_back(AnnR{size, m});
+        calls.push_back("\tcall zorvane_hook_Rd" + std::to_string(size));
+    }
+    auto [next, out] = synthLine2(0, realLine(1, Insn{SomeAnns{anns, nullptr}, Opcode::O_nop, {}}, cc("x.c", 1, "f")));
+    std::vector<std::string> seen;
+    for (const auto& s : finals(out))
+        if (s.rfind("\tcall ", 0) == 0) seen.push_back(s);
+    EXPECT_EQ(seen, calls);
+}
