@@ -1,5 +1,6 @@
 #include "analysis/CostCentres.h"
 
+#include <array>
 #include <utility>
 
 #include "model/ListUtils.h"
@@ -13,16 +14,35 @@ bool notColon(char c) { return c != ':'; }
 bool notQuote(char c) { return c != '"'; }
 bool notComma(char c) { return c != ','; }
 
+// isWhite by table: the walk looks at every character of every directive's
+// first words.
+const std::array<bool, 256> kWhite = [] {
+    std::array<bool, 256> t{};
+    for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = isWhite(static_cast<unsigned char>(i));
+    return t;
+}();
+inline bool white(char c) { return kWhite[static_cast<unsigned char>(c)]; }
+
 // Cuts words out of a text at white space, front to back, without copying.
 class Words {
 public:
     explicit Words(std::string_view s) : s_(s) {}
     // The next word, or an empty view when there is none.
     std::string_view next() {
-        while (pos_ < s_.size() && isWhite(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        skipWhite();
         std::size_t start = pos_;
-        while (pos_ < s_.size() && !isWhite(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+        while (pos_ < s_.size() && !white(s_[pos_])) ++pos_;
         return s_.substr(start, pos_ - start);
+    }
+    // The text from the next word on, or an empty view when there is none.
+    std::string_view rest() {
+        skipWhite();
+        return s_.substr(pos_);
+    }
+
+private:
+    void skipWhite() {
+        while (pos_ < s_.size() && white(s_[pos_])) ++pos_;
     }
 
 private:
@@ -119,8 +139,9 @@ void applyPseudo(WalkState& st, std::string_view text) {
     Words words(text);
     std::string_view first = words.next();
     if (first == ".stabs" || first == ".stabn") {
-        // Only the first argument word counts; it is cut at the first blank.
-        std::string_view arg = words.next();
+        // Only the first argument word counts; it is cut at the first blank
+        // (the fields end there).
+        std::string_view arg = words.rest();
         if (!arg.empty()) applyStab(st, first, arg);
     } else if (first == ".file") {
         applyFile(st, words);
@@ -142,17 +163,22 @@ const std::string& stabItemText(const StabItem& item) {
     return std::visit([](const auto& x) -> const std::string& { return x.text; }, item);
 }
 
-StabFields::StabFields(std::string_view arg) {
+StabFields::StabFields(std::string_view text) {
     std::size_t pos = 0;
     bool inside = false;
-    while (pos < arg.size() && count_ < kMax) {
+    bool wordEnds = false;
+    while (!wordEnds && pos < text.size() && !white(text[pos]) && count_ < kMax) {
         std::size_t end = pos;
-        for (; end < arg.size(); ++end) {
-            char c = arg[end];
+        for (; end < text.size(); ++end) {
+            char c = text[end];
+            if (white(c)) {
+                wordEnds = true;
+                break;
+            }
             if (c == '"') inside = !inside;
             else if (c == ',' && !inside) break;
         }
-        field_[count_++] = arg.substr(pos, end - pos);
+        field_[count_++] = text.substr(pos, end - pos);
         pos = end + 1;  // past the comma; a comma at the very end leaves nothing
     }
 }

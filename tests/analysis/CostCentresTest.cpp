@@ -64,19 +64,22 @@ TEST(CostCentres, HideQuotedCommas) {
     EXPECT_EQ(hideQuotedCommas(""), "");
 }
 
-// The walk cuts a stab's first fields out of the argument itself; they must
-// be what the general split of the hidden text gives, on every text over
-// quotes, commas, an underscore and a letter up to seven characters long.
+// The walk cuts a stab's first fields out of the text itself, ending at the
+// argument word's first white space; they must be what the general split of
+// the hidden word gives, on every text over quotes, commas, an underscore, a
+// digit, a blank and a tab up to six characters long.
 TEST(CostCentres, StabFieldsAgreeWithTheGeneralSplit) {
-    const char alphabet[] = {'"', ',', '_', '6'};
+    const char alphabet[] = {'"', ',', '_', '6', ' ', '\t'};
+    constexpr std::size_t kLetters = sizeof alphabet;
     std::size_t checked = 0;
-    for (std::size_t len = 0; len <= 7; ++len) {
+    for (std::size_t len = 0; len <= 6; ++len) {
         std::size_t total = 1;
-        for (std::size_t i = 0; i < len; ++i) total *= 4;
+        for (std::size_t i = 0; i < len; ++i) total *= kLetters;
         for (std::size_t code = 0; code < total; ++code) {
             std::string s;
-            for (std::size_t i = 0, c = code; i < len; ++i, c /= 4) s += alphabet[c % 4];
-            const std::vector<std::string> general = splitCommas(hideQuotedCommas(s));
+            for (std::size_t i = 0, c = code; i < len; ++i, c /= kLetters) s += alphabet[c % kLetters];
+            const std::string word = s.substr(0, s.find_first_of(" \t"));
+            const std::vector<std::string> general = splitCommas(hideQuotedCommas(word));
             const StabFields fast(s);
             ASSERT_EQ(fast.count(), std::min(general.size(), StabFields::kMax)) << s;
             for (std::size_t i = 0; i < fast.count(); ++i) {
@@ -88,11 +91,15 @@ TEST(CostCentres, StabFieldsAgreeWithTheGeneralSplit) {
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 21845u);
+    EXPECT_EQ(checked, 55987u);
     // Fields after the third are never cut out.
     EXPECT_EQ(StabFields("68,0,12,.LM3-main").count(), 3u);
     EXPECT_EQ(StabFields("\"a,b\",1,2").hidden(0), "\"a_b\"");
     EXPECT_EQ(StabFields("x,\"1,2\",\"3,4").hidden(2), "\"3_4");
+    // Every white character ends the word, the no-break space too.
+    EXPECT_EQ(StabFields("68,0\xA0" "12,x").count(), 2u);
+    EXPECT_EQ(StabFields("68,0\v12,x").count(), 2u);
+    EXPECT_EQ(StabFields("\"a b\",100").hidden(0), "\"a");
 }
 
 // Accesses between two changes of the state share one cost centre; a change
