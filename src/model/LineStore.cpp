@@ -487,7 +487,10 @@ void LineStore::push(const AsmLine& l, bool mark) {
     head |= static_cast<std::uint8_t>(ccMode << kCCShift);
 
     std::uint8_t insnMode = kOwnInsn;
-    std::uint32_t id = knownInsn(r->insn);
+    // Only the instructions the stages make themselves (DontAnnMe) come
+    // again as the same lists; a read instruction has lists of its own.
+    const bool made = std::holds_alternative<DontAnnMe>(r->insn.anns);
+    std::uint32_t id = made ? knownInsn(r->insn) : kNone;
     std::string_view key;
     if (id != kNone) {
         insnMode = kSharedInsn;
@@ -502,9 +505,7 @@ void LineStore::push(const AsmLine& l, bool mark) {
             shareCost_ += kShareCostBase + kShareCostPerByte * key.size();
             id = insnIds_.add(key, hash);
         }
-        // Only the instructions the stages make themselves (DontAnnMe) come
-        // again as the same lists; a read instruction has lists of its own.
-        if (insnMode != kOwnInsn && std::holds_alternative<DontAnnMe>(r->insn.anns)) rememberInsn(r->insn, id);
+        if (insnMode != kOwnInsn && made) rememberInsn(r->insn, id);
     }
     head |= static_cast<std::uint8_t>(insnMode << kInsnShift);
 
