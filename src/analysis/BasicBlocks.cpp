@@ -135,10 +135,9 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
 }
 
 namespace {
-// An increment line, with the number and cost centre of what it counts. Lines
-// mostly carry no cost centre, and building none is cheaper than copying one.
+// An increment line, with the number and cost centre of what it counts
+// (a cost centre is shared, so copying one is a reference count).
 [[gnu::always_inline]] inline AsmLine incrementLine(std::int32_t n, const CostCentre& c, const Insn& i) {
-    if (std::holds_alternative<NoCC>(c)) return AsmLine(std::in_place_type<Real>, n, NoCC{}, i);
     return AsmLine(std::in_place_type<Real>, n, c, i);
 }
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 // Every cost centre handed to the table is a CC (the supplied ones are taken
 // from lines that carry one).
 const CC& ccOf(const CostCentre& c) {
-    const CC* x = std::get_if<CC>(&c);
+    const CC* x = c.ifCC();
     if (!x) unhandledCase("ccTable");
     return *x;
 }

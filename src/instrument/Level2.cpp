@@ -3,6 +3,7 @@
 #include "model/LineStore.h"
 
 #include <array>
+#include <deque>
 #include <string>
 
 #include "instrument/CcTable.h"
@@ -38,13 +39,13 @@ const AnnotationSet& restAnns() {
 enum Kind : std::size_t { kRead, kModify, kWrite };
 
 // The numbered comments of the three middle instructions, per kind.
-const AnnotationSet& stepAnns(Kind kind, int step) {
+const std::array<AnnotationSet, 3>& stepAnns(Kind kind) {
     static const std::array<std::array<AnnotationSet, 3>, 3> v = {{
         {commentSet("rd-1"), commentSet("rd-2"), commentSet("rd-3")},
         {commentSet("mo-1"), commentSet("mo-2"), commentSet("mo-3")},
         {commentSet("wr-1"), commentSet("wr-2"), commentSet("wr-3")},
     }};
-    return v[kind][static_cast<std::size_t>(step - 1)];
+    return v[kind];
 }
 
 const std::string& hookPrefix(Kind kind) {
@@ -110,9 +111,35 @@ Operand lealOperand(const Operand& o, Opcode op, bool implicitStack) {
 
 // ---------------------------------------------------------------- sequences
 
-// Appends the seven instructions of access a's hook call, loading `record`.
-void appendSequence(std::vector<Insn>& out, const Operand& record, const Annotation& a, Opcode op,
-                    bool implicitStack) {
+// The operands of the call of kind's hook for an access of `size` bytes,
+// built once per kind and size; they stay where they are made (a deque does
+// not move its elements when it grows), since accesses keep their address.
+const SharedVec<Operand>& callOperands(Kind kind, std::int32_t size) {
+    static std::array<std::deque<std::pair<std::int32_t, SharedVec<Operand>>>, 3> made;
+    auto& known = made[kind];
+    for (const auto& [s, ops] : known)
+        if (s == size) return ops;
+    known.emplace_back(size, SharedVec<Operand>{OP_D{constOf(posName(hookPrefix(kind) + showInt(size)))}});
+    return known.back().second;
+}
+
+// [o, %r], moving o in.
+SharedVec<Operand> twoOperands(Operand o, Register r) {
+    std::vector<Operand> ops;
+    ops.reserve(2);
+    ops.push_back(std::move(o));
+    ops.emplace_back(std::in_place_type<OP_REG>, OP_REG{r});
+    return ops;
+}
+
+// The parts of one access's sequence that depend on the access.
+struct Access {
+    const std::array<AnnotationSet, 3>* comments;  // of the leal, the movl and the call
+    SharedVec<Operand> lealOperands;
+    const SharedVec<Operand>* callOperands;
+};
+
+Access accessOf(const Annotation& a, Opcode op, bool implicitStack) {
     Kind kind;
     std::int32_t size;
     const Operand* operand;
@@ -131,27 +158,74 @@ void appendSequence(std::vector<Insn>& out, const Operand& record, const Annotat
     } else {
         internal("useAnnot on comment annotation");
     }
-    const auto& saves = hookSaveInsns();
-    out.insert(out.end(), saves.begin(), saves.end());
-    out.push_back(Insn{stepAnns(kind, 1), Opcode::O_leal,
-                       {lealOperand(*operand, op, implicitStack), OP_REG{Register::EAX}}});
-    out.push_back(Insn{stepAnns(kind, 2), Opcode::O_movl, {record, OP_REG{Register::EBX}}});
-    out.push_back(Insn{stepAnns(kind, 3), Opcode::O_call,
-                       {OP_D{constOf(posName(hookPrefix(kind) + showInt(size)))}}});
-    const auto& rests = hookRestInsns();
-    out.insert(out.end(), rests.begin(), rests.end());
+    return Access{&stepAnns(kind), twoOperands(lealOperand(*operand, op, implicitStack), Register::EAX),
+                  &callOperands(kind, size)};
 }
+
+// The instructions that every sequence shares: the two saves, then the two
+// restores.
+struct FixedInsns {
+    const std::vector<Insn>& saves = hookSaveInsns();
+    const std::vector<Insn>& rests = hookRestInsns();
+};
+
+// Instruction `step` (0 to 6) of an access's sequence, loading `record`.
+Insn sequenceInsn(const FixedInsns& fixed, const Access& a, const SharedVec<Operand>& record, std::size_t step) {
+    switch (step) {
+    case 0:
+    case 1: return fixed.saves[step];
+    case 2: return Insn{(*a.comments)[0], Opcode::O_leal, a.lealOperands};
+    case 3: return Insn{(*a.comments)[1], Opcode::O_movl, record};
+    case 4: return Insn{(*a.comments)[2], Opcode::O_call, *a.callOperands};
+    default: return fixed.rests[step - 5];
+    }
+}
+
+SharedVec<Operand> recordOperands(std::int32_t k) { return twoOperands(recordOperand(k), Register::EBX); }
+
+// The hook calls in front of one instrumented instruction: seven
+// instructions per access, in the order of its annotations, all loading the
+// instruction's one record. Made one instruction at a time as they are
+// written; only the record, the leal operands and the call per access are
+// made for the instruction, everything else is shared.
+class HookCalls {
+public:
+    // Instruction number k with instruction i. The whole annotation list is
+    // taken: a failure pending behind the first access is raised here, as is
+    // a comment among the annotations, before any call exists.
+    void reset(std::int32_t k, const Insn& i) {
+        const std::vector<Annotation>& anns = annsOf(i.anns);
+        accesses_.clear();
+        for (std::size_t idx = 0; idx < anns.size(); ++idx)
+            accesses_.push_back(accessOf(anns[idx], i.op, isImplicitStackAnn(i.op, idx, anns.size())));
+        record_ = recordOperands(k);
+    }
+    std::size_t size() const { return 7 * accesses_.size(); }
+    Insn at(std::size_t j) const { return sequenceInsn(fixed_, accesses_[j / 7], record_, j % 7); }
+
+private:
+    FixedInsns fixed_;
+    std::vector<Access> accesses_;
+    SharedVec<Operand> record_;
+};
 
 }  // namespace
 
 Operand recordOperand(std::int32_t k) {
-    return OP_D{Const{{posMagicBucketsImm(), posNum(showInt(28 * k))}}};
+    std::vector<SignedFormula> terms;
+    terms.reserve(2);
+    terms.push_back(posMagicBucketsImm());
+    terms.emplace_back(std::in_place_type<Pos>, Pos{UF_NUM{showInt(28 * k)}});
+    return Operand(std::in_place_type<OP_D>, OP_D{Const{std::move(terms)}});
 }
 
 std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
+    const Access access = accessOf(a, op, implicitStack);
+    const SharedVec<Operand> record = recordOperands(k);
     std::vector<Insn> out;
     out.reserve(7);
-    appendSequence(out, recordOperand(k), a, op, implicitStack);
+    const FixedInsns fixed;
+    for (std::size_t step = 0; step < 7; ++step) out.push_back(sequenceInsn(fixed, access, record, step));
     return out;
 }
 
@@ -171,45 +245,49 @@ std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine
         same.push_back(std::move(line));
         return {k, std::move(same)};
     }
-    // The whole list: a failure pending behind the first access is raised here.
-    const std::vector<Annotation>& anns = annsOf(r->insn.anns);
-    const Operand record = recordOperand(k);
+    HookCalls hooks;
+    hooks.reset(k, r->insn);
     std::vector<Insn> sequences;
-    sequences.reserve(7 * anns.size());
-    for (std::size_t idx = 0; idx < anns.size(); ++idx)
-        appendSequence(sequences, record, anns[idx], r->insn.op,
-                       isImplicitStackAnn(r->insn.op, idx, anns.size()));
+    sequences.reserve(hooks.size());
+    for (std::size_t j = 0; j < hooks.size(); ++j) sequences.push_back(hooks.at(j));
     return {k + 1, hookLines(r->line, r->cc, std::move(r->insn), std::move(sequences))};
 }
 
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     // Everything before the first line: the whole stage, its count of
     // instrumented instructions and the cost centres it supplies. The stage
-    // is held compactly while it waits.
+    // is held compactly while it waits, each line marked with whether it is
+    // instrumented.
     LineStore held;
     std::size_t used = 0;
     CcTableBuilder supplied;  // the cooked points of the supplied cost centres
     while (auto l = ccs.pull()) {
+        bool instrumented = false;
         if (const Real* r = std::get_if<Real>(&*l)) {
-            if (hasAccessAnn(r->insn.anns)) ++used;
-            if (std::holds_alternative<CC>(r->cc)) supplied.add(r->cc);
+            instrumented = hasAccessAnn(r->insn.anns);
+            if (instrumented) ++used;
+            if (r->cc.isCC()) supplied.add(r->cc);
         }
-        held.push(*l);
+        held.push(*l, instrumented);
     }
     if (supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
 
+    // The lines as synthLine2 makes them, threading the instruction number,
+    // each hook line made as it is delivered.
     std::int32_t k = 0;
-    Generator<AsmLine> lines = held.replay();
-    while (auto l = lines.pull()) {
-        // A line that is not instrumented stands for itself.
-        const Real* r = std::get_if<Real>(l);
-        if (!r || !hasAccessAnn(r->insn.anns)) {
-            co_yield std::move(*l);
-            continue;
+    HookCalls hooks;
+    LineStore::Reader lines = held.read();
+    bool instrumented;
+    while (AsmLine* l = lines.next(instrumented)) {
+        if (instrumented) {
+            const Real& r = std::get<Real>(*l);
+            hooks.reset(k++, r.insn);
+            for (std::size_t j = 0; j < hooks.size(); ++j) {
+                AsmLine h(std::in_place_type<Real>, r.line, r.cc, hooks.at(j));
+                co_yield std::move(h);
+            }
         }
-        auto [next, piece] = synthLine2(k, std::move(*l));
-        k = next;
-        for (auto& x : piece) co_yield std::move(x);
+        co_yield std::move(*l);
     }
 
     Generator<AsmLine> table = supplied.table();

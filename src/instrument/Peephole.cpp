@@ -1,7 +1,6 @@
 #include "instrument/Peephole.h"
 
-#include <optional>
-
+#include <cstdint>
 #include <string_view>
 
 namespace pellork {
@@ -63,10 +62,6 @@ bool adcShape(const std::vector<Operand>& ops, AdcShape& out) {
 
 bool hasToolPrefix(std::string_view name) { return name.substr(0, kToolPrefix.size()) == kToolPrefix; }
 
-bool isBare(const AsmLine& l, Opcode op) {
-    const Real* r = std::get_if<Real>(&l);
-    return r && r->insn.op == op && r->insn.operands.empty();
-}
 
 }  // namespace
 
@@ -81,67 +76,106 @@ bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& n
 }
 
 namespace {
-// The scan's window: at most six lines, in a ring so that dropping lines at
-// either end moves nothing else.
+
+// What the window's structural tests need to know of a line, found once
+// when it is pulled.
+enum class Shape : std::uint8_t { NotReal, Real, BarePopfl, BarePushfl };
+
+Shape shapeOf(const AsmLine& l) {
+    const Real* r = std::get_if<Real>(&l);
+    if (!r) return Shape::NotReal;
+    if (r->insn.operands.empty()) {
+        if (r->insn.op == Opcode::O_popfl) return Shape::BarePopfl;
+        if (r->insn.op == Opcode::O_pushfl) return Shape::BarePushfl;
+    }
+    return Shape::Real;
+}
+
+// The scan's window: the lines pulled but not yet passed on, never more than
+// six. The line pulled last stays where its stream keeps it until the next
+// pull, so a line that is passed on before anything more is pulled (every
+// directive and label, and the line at which the pattern broke) is never
+// moved into the window's own ring.
 class Window {
 public:
-    std::size_t size() const { return size_; }
-    AsmLine& operator[](std::size_t i) { return *slots_[(head_ + i) % kSlots]; }
-    void push_back(AsmLine&& l) {
-        slots_[(head_ + size_) % kSlots].emplace(std::move(l));
-        ++size_;
-    }
-    void pop_front() {
-        slots_[head_].reset();
+    explicit Window(Generator<AsmLine>& lines) : lines_(lines) {}
+
+    // Whether the window holds at least n lines, pulling only as far as needed.
+    bool have(std::size_t n) { return count_ >= n || pullTo(n); }
+    AsmLine& operator[](std::size_t i) { return i < held_ ? ring_[(head_ + i) % kSlots] : *last_; }
+    Shape shape(std::size_t i) const { return shapes_[(head_ + i) % kSlots]; }
+    bool isReal(std::size_t i) const { return shape(i) != Shape::NotReal; }
+    const Insn& insn(std::size_t i) { return std::get<Real>((*this)[i]).insn; }
+
+    // Forgets the first line (which the caller has moved out).
+    void popFront() {
+        --count_;
+        if (held_ == 0) {
+            last_ = nullptr;
+            return;
+        }
         head_ = (head_ + 1) % kSlots;
-        --size_;
+        --held_;
     }
     // Drops the third and fourth lines: the first two move up next to the fifth.
     void dropThirdAndFourth() {
         (*this)[3] = std::move((*this)[1]);
         (*this)[2] = std::move((*this)[0]);
-        pop_front();
-        pop_front();
+        shapes_[(head_ + 3) % kSlots] = shape(1);
+        shapes_[(head_ + 2) % kSlots] = shape(0);
+        popFront();
+        popFront();
     }
 
 private:
+    bool pullTo(std::size_t n) {
+        while (count_ < n && !ended_) {
+            if (last_) {
+                ring_[(head_ + held_) % kSlots] = std::move(*last_);
+                ++held_;
+            }
+            last_ = lines_.pull();
+            if (!last_) {
+                ended_ = true;
+                break;
+            }
+            shapes_[(head_ + held_) % kSlots] = shapeOf(*last_);
+            ++count_;
+        }
+        return count_ >= n;
+    }
+
     static constexpr std::size_t kSlots = 8;
-    std::optional<AsmLine> slots_[kSlots];
-    std::size_t head_ = 0, size_ = 0;
+    Generator<AsmLine>& lines_;
+    AsmLine ring_[kSlots];           // the held lines, from head_ on
+    Shape shapes_[kSlots] = {};      // of every line in the window, by the same places
+    std::size_t head_ = 0, held_ = 0, count_ = 0;
+    AsmLine* last_ = nullptr;        // pulled last, still in the stream, at place held_
+    bool ended_ = false;
 };
+
 }  // namespace
 
 Generator<AsmLine> peephole(Generator<AsmLine> lines) {
-    // The window: the lines pulled but not yet passed on, never more than six.
-    Window w;
-    bool ended = false;
-    // Whether the window holds at least n lines, pulling only as far as needed.
-    auto have = [&](std::size_t n) {
-        while (w.size() < n && !ended) {
-            if (AsmLine* l = lines.pull()) w.push_back(std::move(*l));
-            else ended = true;
-        }
-        return w.size() >= n;
-    };
-    auto insnAt = [&](std::size_t i) -> const Insn& { return std::get<Real>(w[i]).insn; };
+    Window w(lines);
     // The tests in their order; each one pulls its line only when the ones
     // before it held.
     auto matches = [&] {
-        return isRealLine(w[0]) && have(2) && isRealLine(w[1]) &&
-               have(3) && isBare(w[2], Opcode::O_popfl) &&
-               have(4) && isBare(w[3], Opcode::O_pushfl) &&
-               have(5) && isRealLine(w[4]) &&
-               have(6) && isRealLine(w[5]) &&
-               isCounterIncrPair(insnAt(0).op, insnAt(0).operands, insnAt(1)) &&
-               isCounterIncrPair(insnAt(4).op, insnAt(4).operands, insnAt(5));
+        return w.isReal(0) && w.have(2) && w.isReal(1) &&
+               w.have(3) && w.shape(2) == Shape::BarePopfl &&
+               w.have(4) && w.shape(3) == Shape::BarePushfl &&
+               w.have(5) && w.isReal(4) &&
+               w.have(6) && w.isReal(5) &&
+               isCounterIncrPair(w.insn(0).op, w.insn(0).operands, w.insn(1)) &&
+               isCounterIncrPair(w.insn(4).op, w.insn(4).operands, w.insn(5));
     };
-    while (have(1)) {
+    while (w.have(1)) {
         if (matches()) {
             w.dropThirdAndFourth();
             continue;
         }
         co_yield std::move(w[0]);
-        w.pop_front();
+        w.popFront();
     }
 }
 

@@ -170,8 +170,55 @@ struct CC {
     std::string func;
     bool operator==(const CC&) const = default;
 };
-struct CostCentre : std::variant<NoCC, CC> {
-    using variant::variant;
+// A line's cost centre: none, or one immutable CC shared by every line that
+// is charged to it. Copying one (into each line of an instruction's hook
+// calls, say) counts a reference; comparing two compares their fields. The
+// count is a plain integer: the program runs on one thread.
+class CostCentre {
+public:
+    CostCentre() = default;
+    CostCentre(NoCC) {}  // NOLINT: converts implicitly, like the alternatives of a variant
+    CostCentre(CC c) : p_(new Body{std::move(c), 1}) {}  // NOLINT
+    CostCentre(const CostCentre& o) : p_(o.p_) {
+        if (p_) ++p_->refs;
+    }
+    CostCentre(CostCentre&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    CostCentre& operator=(const CostCentre& o) {
+        CostCentre(o).swap(*this);
+        return *this;
+    }
+    CostCentre& operator=(CostCentre&& o) noexcept {
+        CostCentre(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~CostCentre() {
+        if (p_ && --p_->refs == 0) delete p_;
+    }
+    void swap(CostCentre& o) noexcept {
+        const Body* t = p_;
+        p_ = o.p_;
+        o.p_ = t;
+    }
+
+    bool isCC() const { return p_ != nullptr; }
+    // The CC, or null for NoCC.
+    const CC* ifCC() const { return p_ ? &p_->cc : nullptr; }
+    // Whether the two are the very same shared value (both NoCC included).
+    bool sameAs(const CostCentre& o) const { return p_ == o.p_; }
+
+    // NoCC equals NoCC; two CCs compare their fields in order (so reading
+    // both line numbers once the files agree), even when they are one value.
+    bool operator==(const CostCentre& o) const {
+        if (!p_ || !o.p_) return !p_ && !o.p_;
+        return p_->cc == o.p_->cc;
+    }
+
+private:
+    struct Body {
+        CC cc;
+        mutable std::size_t refs;
+    };
+    const Body* p_ = nullptr;
 };
 
 // ---------------------------------------------------------------- instructions and lines

@@ -1,16 +1,233 @@
 #include "model/LineStore.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace pellork {
 
 namespace {
 
-enum : std::uint8_t { kPseudo, kLabel, kReal };
+// ---------------------------------------------------------------- record layout
+//
+// A record per line: a head byte, the line number as a signed difference
+// from the previous line's, then by kind
+//   Pseudo, Label: the text (length, bytes);
+//   Real: with a new cost centre its file (name number), line text and
+//         function (name number); then the instruction: a shared one's
+//         number, or its encoding (length, bytes), which a first occurrence
+//         shares under the next number.
 
-class Reader {
+constexpr std::uint8_t kKindMask = 3;
+enum : std::uint8_t { kPseudo = 0, kLabel = 1, kReal = 2 };
+constexpr std::uint8_t kMark = 4;
+constexpr int kCCShift = 3;
+enum : std::uint8_t { kNoCC = 0, kSameCC = 1, kNewCC = 2 };
+constexpr int kInsnShift = 5;
+enum : std::uint8_t { kSharedInsn = 0, kFirstInsn = 1, kOwnInsn = 2 };
+
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxVarint = 10;
+
+// What sharing an instruction costs, about, while the store is read: the
+// decoded value and the writer's index entry, by the length of its encoding.
+constexpr std::size_t kShareCostBase = 160;
+constexpr std::size_t kShareCostPerByte = 24;
+
+std::uint64_t zigzag(std::int64_t v) {
+    return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+std::int64_t unzigzag(std::uint64_t z) { return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1); }
+
+char* putU(char* p, std::uint64_t v) {
+    while (v >= 0x80) {
+        *p++ = static_cast<char>((v & 0x7f) | 0x80);
+        v >>= 7;
+    }
+    *p++ = static_cast<char>(v);
+    return p;
+}
+
+char* putBytes(char* p, std::string_view s) {
+    p = putU(p, s.size());
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// ---------------------------------------------------------------- instruction encoding
+
+// Writes an instruction's encoding into a scratch text that only grows, a
+// few bytes at a time through a plain pointer.
+class KeyWriter {
 public:
-    Reader(const std::string& buf, const std::vector<std::string>& names) : buf_(buf), names_(names) {}
-    bool atEnd() const { return pos_ >= buf_.size(); }
-    std::uint8_t byte() { return static_cast<std::uint8_t>(buf_[pos_++]); }
+    explicit KeyWriter(std::string& out) : out_(out) {
+        if (out_.size() < 256) out_.resize(256);
+        p_ = out_.data();
+        end_ = p_ + out_.size();
+    }
+    // The encoding: the front of the scratch text.
+    std::string_view written() const { return {out_.data(), static_cast<std::size_t>(p_ - out_.data())}; }
+
+    [[gnu::always_inline]] void byte(std::uint8_t b) {
+        need(1);
+        *p_++ = static_cast<char>(b);
+    }
+    [[gnu::always_inline]] void u(std::uint64_t v) {
+        need(kMaxVarint);
+        p_ = putU(p_, v);
+    }
+    [[gnu::always_inline]] void str(const std::string& s) {
+        need(kMaxVarint + s.size());
+        p_ = putU(p_, s.size());
+        std::memcpy(p_, s.data(), s.size());
+        p_ += s.size();
+    }
+
+private:
+    [[gnu::always_inline]] void need(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) [[unlikely]]
+            grow(n);
+    }
+    [[gnu::noinline]] void grow(std::size_t n) {
+        const std::size_t used = static_cast<std::size_t>(p_ - out_.data());
+        out_.resize(std::max(2 * out_.size(), used + n));
+        p_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+
+public:
+    void uf(const UnsignedFormula& f) {
+        // Products nest to the right: walk that side without recursion.
+        const UnsignedFormula* cur = &f;
+        while (const UF_TIMES* t = std::get_if<UF_TIMES>(cur)) {
+            byte(3);
+            uf(*t->left);
+            cur = t->right.get();
+        }
+        if (const UF_NUM* n = std::get_if<UF_NUM>(cur)) {
+            byte(0);
+            str(n->text);
+        } else if (const UF_NAME* m = std::get_if<UF_NAME>(cur)) {
+            byte(1);
+            str(m->text);
+        } else {
+            byte(2);
+            str(std::get<UF_LABEL>(*cur).text);
+        }
+    }
+
+    void constant(const Const& c) {
+        u(c.terms.size());
+        for (const auto& t : c.terms) {
+            if (const Neg* n = std::get_if<Neg>(&t)) {
+                byte(0);
+                uf(n->f);
+            } else {
+                byte(1);
+                uf(std::get<Pos>(t).f);
+            }
+        }
+    }
+
+    void addrMode(const AddrMode& m) {
+        auto reg = [&](Register r) { byte(static_cast<std::uint8_t>(r)); };
+        if (const AM_B* b = std::get_if<AM_B>(&m)) {
+            byte(0);
+            reg(b->base);
+        } else if (const AM_BI* bi = std::get_if<AM_BI>(&m)) {
+            byte(1);
+            reg(bi->base);
+            reg(bi->index);
+        } else if (const AM_IS* is = std::get_if<AM_IS>(&m)) {
+            byte(2);
+            reg(is->index);
+            str(is->scale);
+        } else {
+            const AM_BIS& bis = std::get<AM_BIS>(m);
+            byte(3);
+            reg(bis.base);
+            reg(bis.index);
+            str(bis.scale);
+        }
+    }
+
+    void operand(const Operand& o) {
+        const Operand* cur = &o;
+        while (const OP_STAR* s = std::get_if<OP_STAR>(cur)) {
+            byte(5);
+            cur = s->inner.get();
+        }
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, OP_REG>) {
+                    byte(0);
+                    byte(static_cast<std::uint8_t>(x.reg));
+                } else if constexpr (std::is_same_v<T, OP_LIT>) {
+                    byte(1);
+                    constant(x.c);
+                } else if constexpr (std::is_same_v<T, OP_D>) {
+                    byte(2);
+                    constant(x.c);
+                } else if constexpr (std::is_same_v<T, OP_DA>) {
+                    byte(3);
+                    constant(x.c);
+                    addrMode(x.m);
+                } else if constexpr (std::is_same_v<T, OP_A>) {
+                    byte(4);
+                    addrMode(x.m);
+                }
+            },
+            *cur);
+    }
+
+    void annotation(const Annotation& a) {
+        std::visit(
+            [&](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, AnnC>) {
+                    byte(3);
+                    str(x.text);
+                } else {
+                    byte(std::is_same_v<T, AnnR> ? 0 : std::is_same_v<T, AnnM> ? 1 : 2);
+                    u(zigzag(x.size));
+                    operand(x.op);
+                }
+            },
+            a);
+    }
+
+    void insn(const Insn& i) {
+        if (const SomeAnns* s = std::get_if<SomeAnns>(&i.anns)) {
+            byte(1);
+            u(s->anns.size());
+            for (const auto& a : s->anns) annotation(a);
+            if (s->pending) {
+                byte(1);
+                str(s->pending->message());
+            } else {
+                byte(0);
+            }
+        } else {
+            byte(0);
+        }
+        byte(static_cast<std::uint8_t>(ordinal(i.op)));
+        u(i.operands.size());
+        for (const auto& o : i.operands) operand(o);
+    }
+
+private:
+    std::string& out_;
+    char* p_;
+    char* end_;
+};
+
+// Reads what KeyWriter and the record writer wrote.
+class Decoder {
+public:
+    explicit Decoder(const char* p) : p_(p) {}
+    const char* pos() const { return p_; }
+
+    std::uint8_t byte() { return static_cast<std::uint8_t>(*p_++); }
     std::uint64_t u() {
         std::uint64_t v = 0;
         int shift = 0;
@@ -21,17 +238,12 @@ public:
             shift += 7;
         }
     }
-    std::int64_t s() {
-        std::uint64_t z = u();
-        return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
-    }
     std::string str() {
         std::size_t n = u();
-        std::string out = buf_.substr(pos_, n);
-        pos_ += n;
+        std::string out(p_, n);
+        p_ += n;
         return out;
     }
-    const std::string& name() { return names_[u()]; }
     Register reg() { return static_cast<Register>(byte()); }
 
     UnsignedFormula uf() {
@@ -92,23 +304,13 @@ public:
     Annotation annotation() {
         std::uint8_t tag = byte();
         if (tag == 3) return AnnC{str()};
-        std::int32_t size = static_cast<std::int32_t>(s());
+        std::int32_t size = static_cast<std::int32_t>(unzigzag(u()));
         Operand o = operand();
         if (tag == 0) return Annotation(std::in_place_type<AnnR>, AnnR{size, std::move(o)});
         if (tag == 1) return Annotation(std::in_place_type<AnnM>, AnnM{size, std::move(o)});
         return Annotation(std::in_place_type<AnnW>, AnnW{size, std::move(o)});
     }
-    AsmLine line() {
-        std::uint8_t kind = byte();
-        std::int32_t n = static_cast<std::int32_t>(s());
-        if (kind == kPseudo) return Pseudo{n, str()};
-        if (kind == kLabel) return Label{n, str()};
-        CostCentre cc = NoCC{};
-        if (byte() == 1) {
-            std::string file = name();
-            std::string lineText = str();
-            cc = CC{std::move(file), LineNumber::ofField(std::move(lineText)), name()};
-        }
+    Insn insn() {
         AnnotationSet anns = DontAnnMe{};
         if (byte() == 1) {
             SomeAnns some;
@@ -125,188 +327,281 @@ public:
         std::size_t k = u();
         ops.reserve(k);
         for (std::size_t i = 0; i < k; ++i) ops.push_back(operand());
-        return Real{n, std::move(cc), Insn{std::move(anns), op, std::move(ops)}};
+        return Insn{std::move(anns), op, std::move(ops)};
     }
 
 private:
-    const std::string& buf_;
-    const std::vector<std::string>& names_;
-    std::size_t pos_ = 0;
+    const char* p_;
 };
 
 }  // namespace
 
-void LineStore::putU(std::uint64_t v) {
-    while (v >= 0x80) {
-        buf_.push_back(static_cast<char>((v & 0x7f) | 0x80));
-        v >>= 7;
+// ---------------------------------------------------------------- writing
+
+char* LineStore::newChunk(std::size_t n) {
+    if (!chunks_.empty()) chunks_.back().used = static_cast<std::size_t>(wp_ - chunks_.back().data.get());
+    const std::size_t cap = n > kChunkBytes ? n : kChunkBytes;
+    chunks_.push_back(Chunk{std::make_unique_for_overwrite<char[]>(cap), 0});
+    wp_ = chunks_.back().data.get();
+    end_ = wp_ + cap;
+    return wp_;
+}
+
+namespace {
+
+// A hash of an encoding, eight bytes at a time.
+std::uint64_t hashKey(std::string_view s) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = s.size() * kMul;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
     }
-    buf_.push_back(static_cast<char>(v));
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * kMul;
+    return h ^ (h >> 32);
 }
 
-void LineStore::putStr(const std::string& s) {
-    putU(s.size());
-    buf_.append(s);
+}  // namespace
+
+std::uint32_t LineStore::KeyTable::find(std::string_view key, std::uint64_t hash) const {
+    if (slots_.empty()) return kNone;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (s.id == kNone) return kNone;
+        if (s.hash == hash && s.length == key.size() && std::memcmp(keys_.data() + s.at, key.data(), key.size()) == 0)
+            return s.id;
+    }
 }
 
-void LineStore::putName(const std::string& s) {
-    auto [it, added] = nameIndex_.try_emplace(s, static_cast<std::uint32_t>(names_.size()));
+std::uint32_t LineStore::KeyTable::add(std::string_view key, std::uint64_t hash) {
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].id != kNone) i = (i + 1) & mask;
+    const std::uint32_t id = static_cast<std::uint32_t>(size_++);
+    slots_[i] = Slot{hash, static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size()), id};
+    keys_.append(key);
+    return id;
+}
+
+void LineStore::KeyTable::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.id == kNone) continue;
+        std::size_t i = s.hash & mask;
+        while (slots_[i].id != kNone) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+std::uint32_t LineStore::nameId(const std::string& s) {
+    auto [it, added] = nameIds_.try_emplace(s, static_cast<std::uint32_t>(names_.size()));
     if (added) names_.push_back(s);
-    putU(it->second);
+    return it->second;
 }
 
-void LineStore::putUF(const UnsignedFormula& f) {
-    // Products nest to the right: walk that side without recursion.
-    const UnsignedFormula* cur = &f;
-    while (const UF_TIMES* t = std::get_if<UF_TIMES>(cur)) {
-        buf_.push_back(3);
-        putUF(*t->left);
-        cur = t->right.get();
-    }
-    if (const UF_NUM* n = std::get_if<UF_NUM>(cur)) {
-        buf_.push_back(0);
-        putStr(n->text);
-    } else if (const UF_NAME* m = std::get_if<UF_NAME>(cur)) {
-        buf_.push_back(1);
-        putStr(m->text);
-    } else {
-        buf_.push_back(2);
-        putStr(std::get<UF_LABEL>(*cur).text);
-    }
+std::string_view LineStore::encodeInsn(const Insn& i) {
+    KeyWriter w(key_);
+    w.insn(i);
+    return w.written();
 }
 
-void LineStore::putConst(const Const& c) {
-    putU(c.terms.size());
-    for (const auto& t : c.terms) {
-        if (const Neg* n = std::get_if<Neg>(&t)) {
-            buf_.push_back(0);
-            putUF(n->f);
-        } else {
-            buf_.push_back(1);
-            putUF(std::get<Pos>(t).f);
-        }
-    }
+namespace {
+
+// The identity of an instruction's annotation set: DontAnnMe (null), or the
+// shared list and pending failure of SomeAnns.
+std::pair<const void*, const void*> annsIdentity(const AnnotationSet& s) {
+    if (const SomeAnns* a = std::get_if<SomeAnns>(&s)) return {a->anns.identity(), a->pending.get()};
+    return {nullptr, nullptr};
 }
 
-void LineStore::putAddrMode(const AddrMode& m) {
-    auto reg = [&](Register r) { buf_.push_back(static_cast<char>(r)); };
-    if (const AM_B* b = std::get_if<AM_B>(&m)) {
-        buf_.push_back(0);
-        reg(b->base);
-    } else if (const AM_BI* bi = std::get_if<AM_BI>(&m)) {
-        buf_.push_back(1);
-        reg(bi->base);
-        reg(bi->index);
-    } else if (const AM_IS* is = std::get_if<AM_IS>(&m)) {
-        buf_.push_back(2);
-        reg(is->index);
-        putStr(is->scale);
-    } else {
-        const AM_BIS& bis = std::get<AM_BIS>(m);
-        buf_.push_back(3);
-        reg(bis.base);
-        reg(bis.index);
-        putStr(bis.scale);
-    }
+std::size_t knownSlot(const Insn& i, std::size_t slots) {
+    const auto [anns, pending] = annsIdentity(i.anns);
+    auto bits = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p) >> 4; };
+    std::uintptr_t h = bits(i.operands.identity()) * 31 + bits(anns) * 7 + bits(pending) +
+                       static_cast<std::uintptr_t>(ordinal(i.op)) + (i.anns.index() << 8);
+    return static_cast<std::size_t>(h ^ (h >> 7)) % slots;
 }
 
-void LineStore::putOperand(const Operand& o) {
-    const Operand* cur = &o;
-    while (const OP_STAR* s = std::get_if<OP_STAR>(cur)) {
-        buf_.push_back(5);
-        cur = s->inner.get();
-    }
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, OP_REG>) {
-                buf_.push_back(0);
-                buf_.push_back(static_cast<char>(x.reg));
-            } else if constexpr (std::is_same_v<T, OP_LIT>) {
-                buf_.push_back(1);
-                putConst(x.c);
-            } else if constexpr (std::is_same_v<T, OP_D>) {
-                buf_.push_back(2);
-                putConst(x.c);
-            } else if constexpr (std::is_same_v<T, OP_DA>) {
-                buf_.push_back(3);
-                putConst(x.c);
-                putAddrMode(x.m);
-            } else if constexpr (std::is_same_v<T, OP_A>) {
-                buf_.push_back(4);
-                putAddrMode(x.m);
-            }
-        },
-        *cur);
+// Whether two instructions are made of the very same lists (and so equal).
+bool sameLists(const Insn& a, const Insn& b) {
+    return a.op == b.op && a.anns.index() == b.anns.index() && annsIdentity(a.anns) == annsIdentity(b.anns) &&
+           a.operands.identity() == b.operands.identity();
 }
 
-void LineStore::putAnnotation(const Annotation& a) {
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, AnnC>) {
-                buf_.push_back(3);
-                putStr(x.text);
-            } else {
-                buf_.push_back(std::is_same_v<T, AnnR> ? 0 : std::is_same_v<T, AnnM> ? 1 : 2);
-                putS(x.size);
-                putOperand(x.op);
-            }
-        },
-        a);
+}  // namespace
+
+std::uint32_t LineStore::knownInsn(const Insn& i) const {
+    const KnownInsn& k = known_[knownSlot(i, known_.size())];
+    return k.id != kNone && sameLists(k.insn, i) ? k.id : kNone;
 }
 
-void LineStore::push(const AsmLine& l) {
+void LineStore::rememberInsn(const Insn& i, std::uint32_t id) {
+    KnownInsn& k = known_[knownSlot(i, known_.size())];
+    k.insn = i;
+    k.id = id;
+}
+
+void LineStore::push(const AsmLine& l, bool mark) {
     ++count_;
-    if (const Pseudo* p = std::get_if<Pseudo>(&l)) {
-        buf_.push_back(kPseudo);
-        putS(p->line);
-        putStr(p->text);
+    const std::int32_t n = lineNumberOf(l);
+    const std::uint64_t delta = zigzag(static_cast<std::int64_t>(n) - lastLine_);
+    lastLine_ = n;
+    std::uint8_t head = mark ? kMark : 0;
+
+    const Real* r = std::get_if<Real>(&l);
+    if (!r) {
+        const std::string& text = std::holds_alternative<Pseudo>(l) ? std::get<Pseudo>(l).text
+                                                                    : std::get<Label>(l).text;
+        head |= std::holds_alternative<Pseudo>(l) ? kPseudo : kLabel;
+        char* p = room(1 + 2 * kMaxVarint + text.size());
+        *p++ = static_cast<char>(head);
+        p = putU(p, delta);
+        commit(putBytes(p, text));
         return;
     }
-    if (const Label* b = std::get_if<Label>(&l)) {
-        buf_.push_back(kLabel);
-        putS(b->line);
-        putStr(b->text);
-        return;
+
+    head |= kReal;
+    const CC* c = r->cc.ifCC();
+    std::uint8_t ccMode = kNoCC;
+    std::uint32_t fileId = 0, funcId = 0;
+    if (c && r->cc.sameAs(lastCC_)) {
+        ccMode = kSameCC;
+    } else if (c) {
+        ccMode = kNewCC;
+        // Mostly the names of the cost centre before.
+        fileId = !names_.empty() && names_[lastFile_] == c->file ? lastFile_ : nameId(c->file);
+        funcId = !names_.empty() && names_[lastFunc_] == c->func ? lastFunc_ : nameId(c->func);
+        lastFile_ = fileId;
+        lastFunc_ = funcId;
+        lastCC_ = r->cc;
     }
-    const Real& r = std::get<Real>(l);
-    buf_.push_back(kReal);
-    putS(r.line);
-    if (const CC* c = std::get_if<CC>(&r.cc)) {
-        buf_.push_back(1);
-        putName(c->file);
-        putStr(c->line.text());
-        putName(c->func);
+    head |= static_cast<std::uint8_t>(ccMode << kCCShift);
+
+    std::uint8_t insnMode = kOwnInsn;
+    // Only the instructions the stages make themselves (DontAnnMe) come
+    // again as the same lists; a read instruction has lists of its own.
+    const bool made = std::holds_alternative<DontAnnMe>(r->insn.anns);
+    std::uint32_t id = made ? knownInsn(r->insn) : kNone;
+    std::string_view key;
+    if (id != kNone) {
+        insnMode = kSharedInsn;
     } else {
-        buf_.push_back(0);
-    }
-    if (const SomeAnns* s = std::get_if<SomeAnns>(&r.insn.anns)) {
-        buf_.push_back(1);
-        putU(s->anns.size());
-        for (const auto& a : s->anns) putAnnotation(a);
-        if (s->pending) {
-            buf_.push_back(1);
-            putStr(s->pending->message());
-        } else {
-            buf_.push_back(0);
+        key = encodeInsn(r->insn);
+        const std::uint64_t hash = hashKey(key);
+        id = insnIds_.find(key, hash);
+        if (id != kNone) {
+            insnMode = kSharedInsn;
+        } else if (shareCost_ <= bytes_ + shareAllowance_) {
+            insnMode = kFirstInsn;
+            shareCost_ += kShareCostBase + kShareCostPerByte * key.size();
+            id = insnIds_.add(key, hash);
         }
-    } else {
-        buf_.push_back(0);
+        if (insnMode != kOwnInsn && made) rememberInsn(r->insn, id);
     }
-    buf_.push_back(static_cast<char>(ordinal(r.insn.op)));
-    putU(r.insn.operands.size());
-    for (const auto& o : r.insn.operands) putOperand(o);
+    head |= static_cast<std::uint8_t>(insnMode << kInsnShift);
+
+    std::size_t bound = 1 + 2 * kMaxVarint;
+    if (ccMode == kNewCC) bound += 3 * kMaxVarint + c->line.text().size();
+    bound += insnMode == kSharedInsn ? kMaxVarint : kMaxVarint + key.size();
+    char* p = room(bound);
+    *p++ = static_cast<char>(head);
+    p = putU(p, delta);
+    if (ccMode == kNewCC) {
+        p = putU(p, fileId);
+        p = putBytes(p, c->line.text());
+        p = putU(p, funcId);
+    }
+    if (insnMode == kSharedInsn) p = putU(p, id);
+    else p = putBytes(p, key);
+    commit(p);
 }
+
+LineStore::Reader LineStore::read() { return Reader(std::move(*this)); }
 
 Generator<AsmLine> LineStore::replay() {
-    Reader in(buf_, names_);
-    while (!in.atEnd()) {
-        AsmLine l = in.line();
-        co_yield std::move(l);
+    Reader in = read();
+    bool mark;
+    while (AsmLine* l = in.next(mark)) co_yield std::move(*l);
+}
+
+// ---------------------------------------------------------------- reading
+
+LineStore::Reader::Reader(LineStore&& store) {
+    if (!store.chunks_.empty())
+        store.chunks_.back().used = static_cast<std::size_t>(store.wp_ - store.chunks_.back().data.get());
+    chunks_ = std::move(store.chunks_);
+    names_ = std::move(store.names_);
+    insns_.reserve(store.insnIds_.size());
+    store = LineStore(store.shareAllowance_);
+    if (!chunks_.empty()) {
+        p_ = chunks_[0].data.get();
+        end_ = p_ + chunks_[0].used;
     }
-    std::string().swap(buf_);
-    count_ = 0;
+}
+
+bool LineStore::Reader::nextChunk() {
+    while (p_ == end_) {
+        if (chunk_ >= chunks_.size()) return false;
+        chunks_[chunk_].data.reset();  // read through: given back
+        if (++chunk_ >= chunks_.size()) return false;
+        p_ = chunks_[chunk_].data.get();
+        end_ = p_ + chunks_[chunk_].used;
+    }
+    return true;
+}
+
+AsmLine* LineStore::Reader::next(bool& mark) {
+    if (p_ == end_ && !nextChunk()) return nullptr;
+    Decoder in(p_);
+    const std::uint8_t head = in.byte();
+    mark = (head & kMark) != 0;
+    lastLine_ = static_cast<std::int32_t>(lastLine_ + unzigzag(in.u()));
+    const std::int32_t n = lastLine_;
+    const std::uint8_t kind = head & kKindMask;
+    if (kind != kReal) {
+        const std::size_t len = in.u();
+        const char* text = in.pos();
+        if (kind == kPseudo) line_.emplace<Pseudo>(n, std::string(text, len));
+        else line_.emplace<Label>(n, std::string(text, len));
+        p_ = text + len;
+        return &line_;
+    }
+
+    const std::uint8_t ccMode = (head >> kCCShift) & 3;
+    CostCentre cc;
+    if (ccMode == kNewCC) {
+        const std::string& file = names_[in.u()];
+        std::string lineText = in.str();
+        const std::string& func = names_[in.u()];
+        lastCC_ = CC{file, LineNumber::ofField(std::move(lineText)), func};
+        cc = lastCC_;
+    } else if (ccMode == kSameCC) {
+        cc = lastCC_;
+    }
+
+    const std::uint8_t insnMode = (head >> kInsnShift) & 3;
+    if (insnMode == kSharedInsn) {
+        const Insn& shared = insns_[in.u()];
+        line_.emplace<Real>(n, std::move(cc), shared);
+        p_ = in.pos();
+        return &line_;
+    }
+    const std::size_t len = in.u();
+    Decoder key(in.pos());
+    Insn i = key.insn();
+    p_ = in.pos() + len;
+    if (insnMode == kFirstInsn) insns_.push_back(i);
+    line_.emplace<Real>(n, std::move(cc), std::move(i));
+    return &line_;
 }
 
 }  // namespace pellork

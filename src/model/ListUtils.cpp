@@ -31,7 +31,7 @@ std::vector<CostCentre> lineCCs(const std::vector<AsmLine>& lines) {
     std::vector<CostCentre> out;
     for (const auto& l : lines)
         if (const Real* r = std::get_if<Real>(&l))
-            if (std::holds_alternative<CC>(r->cc)) out.push_back(r->cc);
+            if (r->cc.isCC()) out.push_back(r->cc);
     return out;
 }
 

@@ -163,7 +163,7 @@ void appendAsmLine(std::string& out, PPMode m, const AsmLine& l) {
                 }
                 out += "R:        ";
                 appendInsn(out, m, x.insn);
-                if (const CC* c = std::get_if<CC>(&x.cc)) {
+                if (const CC* c = x.cc.ifCC()) {
                     out += "\n             CC = ";
                     out += c->file;
                     out += ':';
@@ -240,8 +240,8 @@ std::string ppBlock(PPMode m, const BasicBlock& b) {
 std::string ppBlockDebug(const BasicBlock& b) { return ppBlock(PPMode::PPDebug, b); }
 
 std::string ppCostCentre(const CostCentre& c) {
-    if (std::holds_alternative<NoCC>(c)) return "NoCC";
-    const CC& x = std::get<CC>(c);
+    if (!c.isCC()) return "NoCC";
+    const CC& x = *c.ifCC();
     return x.file + ":" + std::to_string(x.line.value()) + " " + x.func;
 }
 

@@ -50,8 +50,8 @@ std::string showQuoted(std::string_view s) {
 }
 
 std::string showCostCentre(const CostCentre& cc) {
-    if (std::holds_alternative<NoCC>(cc)) return "NoCC";
-    const CC& c = std::get<CC>(cc);
+    if (!cc.isCC()) return "NoCC";
+    const CC& c = *cc.ifCC();
     std::string out = "CC ";
     appendQuoted(out, c.file);
     out += ' ';

@@ -75,7 +75,7 @@ TEST(Annotate, AFailureBehindAnAccessStaysPending) {
 
     // The cost-centre walk stops at the first access and so does not fail.
     std::vector<AsmLine> ccs = drain(attachCCsFromStart(replay(std::vector<AsmLine>{out})));
-    EXPECT_TRUE(std::holds_alternative<CC>(std::get<Real>(ccs[0]).cc));
+    EXPECT_TRUE(std::get<Real>(ccs[0]).cc.isCC());
 }
 
 TEST(Annotate, AFailureBeforeAnyAccessComesWithItsLine) {

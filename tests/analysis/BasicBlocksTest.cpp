@@ -92,7 +92,7 @@ TEST(BasicBlocks, FunctionEntryIsOneBlockWithItsCount) {
     for (std::size_t i : {1u, 2u, 3u, 4u, 8u, 9u, 10u, 11u}) {
         const Real& r = std::get<Real>(out[i]);
         EXPECT_TRUE(std::holds_alternative<DontAnnMe>(r.insn.anns)) << i;
-        EXPECT_TRUE(std::holds_alternative<NoCC>(r.cc)) << i;
+        EXPECT_FALSE(r.cc.isCC()) << i;
     }
 }
 
@@ -232,7 +232,7 @@ std::string describeLine(const AsmLine& l, bool withAnns) {
     std::string s = std::to_string(lineNumberOf(l)) + " " + ppAsmLineFinal(l);
     const Real* r = std::get_if<Real>(&l);
     if (!r) return s;
-    if (const CC* c = std::get_if<CC>(&r->cc)) s += " @" + c->file + ":" + c->line.text() + ":" + c->func;
+    if (const CC* c = r->cc.ifCC()) s += " @" + c->file + ":" + c->line.text() + ":" + c->func;
     if (std::holds_alternative<DontAnnMe>(r->insn.anns)) return s + " made";
     if (!withAnns) return s;
     const SomeAnns& a = std::get<SomeAnns>(r->insn.anns);

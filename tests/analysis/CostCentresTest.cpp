@@ -64,6 +64,58 @@ TEST(CostCentres, HideQuotedCommas) {
     EXPECT_EQ(hideQuotedCommas(""), "");
 }
 
+// The walk cuts a stab's first fields out of the text itself, ending at the
+// argument word's first white space; they must be what the general split of
+// the hidden word gives, on every text over quotes, commas, an underscore, a
+// digit, a blank and a tab up to six characters long.
+TEST(CostCentres, StabFieldsAgreeWithTheGeneralSplit) {
+    const char alphabet[] = {'"', ',', '_', '6', ' ', '\t'};
+    constexpr std::size_t kLetters = sizeof alphabet;
+    std::size_t checked = 0;
+    for (std::size_t len = 0; len <= 6; ++len) {
+        std::size_t total = 1;
+        for (std::size_t i = 0; i < len; ++i) total *= kLetters;
+        for (std::size_t code = 0; code < total; ++code) {
+            std::string s;
+            for (std::size_t i = 0, c = code; i < len; ++i, c /= kLetters) s += alphabet[c % kLetters];
+            const std::string word = s.substr(0, s.find_first_of(" \t"));
+            const std::vector<std::string> general = splitCommas(hideQuotedCommas(word));
+            const StabFields fast(s);
+            ASSERT_EQ(fast.count(), std::min(general.size(), StabFields::kMax)) << s;
+            for (std::size_t i = 0; i < fast.count(); ++i) {
+                ASSERT_EQ(fast.hidden(i), general[i]) << s << " field " << i;
+                // The directive tests compare raw fields with comma-free texts.
+                for (const char* t : {"6", "66", "\"6\"", ""})
+                    ASSERT_EQ(fast.raw(i) == t, general[i] == t) << s << " field " << i << " vs " << t;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 55987u);
+    // Fields after the third are never cut out.
+    EXPECT_EQ(StabFields("68,0,12,.LM3-main").count(), 3u);
+    EXPECT_EQ(StabFields("\"a,b\",1,2").hidden(0), "\"a_b\"");
+    EXPECT_EQ(StabFields("x,\"1,2\",\"3,4").hidden(2), "\"3_4");
+    // Every white character ends the word, the no-break space too.
+    EXPECT_EQ(StabFields("68,0\xA0" "12,x").count(), 2u);
+    EXPECT_EQ(StabFields("68,0\v12,x").count(), 2u);
+    EXPECT_EQ(StabFields("\"a b\",100").hidden(0), "\"a");
+}
+
+// Accesses between two changes of the state share one cost centre; a change
+// gives the next access a new one.
+TEST(CostCentres, OneCostCentreUntilTheStateChanges) {
+    std::vector<AsmLine> out =
+        walk(program({".stabn 68,0,3,.LM1", "*", ".LM1:", "\t.text", "*", ".stabn 68,0,4,.LM2", "*"}));
+    const CostCentre& a = std::get<Real>(out[1]).cc;
+    const CostCentre& b = std::get<Real>(out[4]).cc;
+    const CostCentre& c = std::get<Real>(out[6]).cc;
+    EXPECT_TRUE(a.sameAs(b));
+    EXPECT_FALSE(b.sameAs(c));
+    EXPECT_EQ(ppCostCentre(b), "_unknown_file_:3 _unknown_function_");
+    EXPECT_EQ(ppCostCentre(c), "_unknown_file_:4 _unknown_function_");
+}
+
 TEST(CostCentres, WorkedExampleWithDebuggingInformation) {
     std::vector<AsmLine> in = program({
         "\t.stabs \"/home/src/\",100,0,0,.Ltext0",
@@ -154,8 +206,8 @@ TEST(CostCentres, LineFieldsAreReadOnlyWhenUsed) {
     EXPECT_EQ(failureOf([&] { out = walk(program({".stabn 68,0,1x,.LM1", "*", "*"})); }), "");
     ASSERT_EQ(out.size(), 3u);
     const CostCentre& cc = std::get<Real>(out[1]).cc;
-    ASSERT_TRUE(std::holds_alternative<CC>(cc));
-    EXPECT_EQ(std::get<CC>(cc).line.text(), "1x");
+    ASSERT_TRUE(cc.isCC());
+    EXPECT_EQ(cc.ifCC()->line.text(), "1x");
     EXPECT_NE(failureOf([&] { ppCostCentre(cc); }).find("1x"), std::string::npos);
     EXPECT_NE(failureOf([&] { (void)(cc == std::get<Real>(out[2]).cc); }).find("1x"), std::string::npos);
 }
@@ -175,7 +227,7 @@ TEST(CostCentres, OnlyInstructionsWithAnAccessAreCharged) {
         std::make_shared<const RunFailure>(incompleteFailure("later"));
     std::vector<AsmLine> out;
     EXPECT_EQ(failureOf([&] { out = walk({pend}); }), "");
-    EXPECT_TRUE(std::holds_alternative<CC>(std::get<Real>(out.at(0)).cc));
+    EXPECT_TRUE(std::get<Real>(out.at(0)).cc.isCC());
 
     // A failure with no access in front of it is raised where the walk meets it.
     AsmLine early = annotated(6, O::O_pushl, {reg(R::EAX)}, {});

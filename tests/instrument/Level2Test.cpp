@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "instrument/Level2.h"
+#include "model/ListUtils.h"
 #include "Lines.h"
 
 using namespace pellork;
@@ -255,4 +256,55 @@ TEST(SynthLevel2, LineNumbersAreReadOnlyByTheTable) {
     ASSERT_EQ(p.lines.size(), 8u + 7u);
     EXPECT_EQ(ppAsmLineFinal(p.lines[8]), "\t# ");
     EXPECT_EQ(ppAsmLineFinal(p.lines.back()), "\t# raw source points:");
+}
+
+// The stage makes its hook lines one at a time from the held program; they
+// must be the lines that threading synthLine2 over the program gives, for a
+// program of every kind of access, repeated instructions, lines without
+// access, directives and cost centres that change.
+TEST(SynthLevel2, AgreesWithSynthLine2LineByLine) {
+    const std::vector<std::string> insns = {
+        "movl -4(%ebp),%edx", "pushl 8(%ebp)", "popl %ebx",     "ret",           "call foo",
+        "addl $1,(%ebx)",     "movsb",         "fstpl -8(%ebp)", "movl 4(%esp),%eax", "popl 4(%esp)",
+        "movl %eax,%ebx",     "incw 2(%eax)",  "movl %eax,x+4(%esp)", "addl 4(%eax),(%ebx)"};
+    std::vector<AsmLine> in;
+    for (std::int32_t i = 0; i < 120; ++i) {
+        const std::string& text = insns[static_cast<std::size_t>(i * 7) % insns.size()];
+        if (i % 5 == 0) in.push_back(Pseudo{i, "\t.stabn 68,0," + std::to_string(i) + ",.LM"});
+        if (i % 9 == 0) in.push_back(Label{i, ".L" + std::to_string(i) + ":"});
+        Insn insn = annotatedInsn(text);
+        const bool access = hasAccessAnn(insn.anns);
+        in.push_back(realLine(i, std::move(insn), access ? cc("x.c", i / 10, "f") : NoCC{}));
+    }
+    std::vector<AsmLine> want;
+    std::int32_t k = 0;
+    for (const auto& l : in) {
+        auto [next, piece] = synthLine2(k, l);
+        k = next;
+        want.insert(want.end(), piece.begin(), piece.end());
+    }
+    const std::vector<AsmLine> got = runStage(synthLevel2, in);
+    ASSERT_GT(got.size(), want.size());  // the table follows
+    EXPECT_EQ(std::vector<AsmLine>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(want.size())), want);
+    EXPECT_EQ(finals(std::vector<AsmLine>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(want.size()))),
+              finals(want));
+    EXPECT_GT(k, 90);
+}
+
+// One instruction whose accesses of one kind have sizes no instruction had
+// before: each call names its own size, however many new hook names the
+// accesses before it made.
+TEST(SynthLine2, AccessesOfOneKindWithNewSizes) {
+    const Operand m = OP_A{AM_B{Register::ESI}};
+    std::vector<Annotation> anns;
+    std::vector<std::string> calls;
+    for (std::int32_t size : {3, 5, 6, 7, 9, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53}) {
+        anns.push_back(AnnR{size, m});
+        calls.push_back("\tcall zorvane_hook_Rd" + std::to_string(size));
+    }
+    auto [next, out] = synthLine2(0, realLine(1, Insn{SomeAnns{anns, nullptr}, Opcode::O_nop, {}}, cc("x.c", 1, "f")));
+    std::vector<std::string> seen;
+    for (const auto& s : finals(out))
+        if (s.rfind("\tcall ", 0) == 0) seen.push_back(s);
+    EXPECT_EQ(seen, calls);
 }

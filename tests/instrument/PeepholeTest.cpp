@@ -142,3 +142,86 @@ TEST(Peephole, HoldsOnlyTheWindow) {
     while (g.next()) ++n;
     EXPECT_EQ(n, 2u + 2 * 1000);
 }
+
+namespace {
+
+// The pass as its rules read, over a list whose pulls fail at `failAt`:
+// a plain queue, looking ahead only while the tests in order hold.
+Pulled referencePeephole(const std::vector<AsmLine>& in, std::size_t failAt, const std::string& message) {
+    Pulled out;
+    std::vector<AsmLine> w;
+    std::size_t next = 0;
+    auto have = [&](std::size_t n) {
+        while (w.size() < n && next < in.size()) {
+            if (next == failAt) throw RunFailure(message);
+            w.push_back(in[next++]);
+        }
+        if (w.size() < n && next == failAt) throw RunFailure(message);
+        return w.size() >= n;
+    };
+    auto bare = [](const AsmLine& l, Opcode op) {
+        const Real* r = std::get_if<Real>(&l);
+        return r && r->insn.op == op && r->insn.operands.empty();
+    };
+    auto pair = [&](std::size_t i) {
+        const Insn& a = std::get<Real>(w[i]).insn;
+        return isCounterIncrPair(a.op, a.operands, std::get<Real>(w[i + 1]).insn);
+    };
+    try {
+        while (have(1)) {
+            if (isRealLine(w[0]) && have(2) && isRealLine(w[1]) && have(3) && bare(w[2], Opcode::O_popfl) &&
+                have(4) && bare(w[3], Opcode::O_pushfl) && have(5) && isRealLine(w[4]) && have(6) &&
+                isRealLine(w[5]) && pair(0) && pair(4)) {
+                w.erase(w.begin() + 2, w.begin() + 4);
+                continue;
+            }
+            out.lines.push_back(w.front());
+            w.erase(w.begin());
+        }
+    } catch (const RunFailure& e) {
+        out.failure = e.message();
+    }
+    return out;
+}
+
+}  // namespace
+
+// The pass keeps lines where their stream holds them as long as it can; on
+// many programs made of increments, flag saves, other instructions and
+// directives, failing at every point, it gives what the plain rules give:
+// the same lines, and the failure after the same ones.
+TEST(Peephole, AgreesWithThePlainRulesOnManyPrograms) {
+    auto a = incrLines(2, "zorvane_icount");
+    const std::vector<AsmLine> pieces = {
+        a[0], a[1], a[2], a[3],
+        realLine(2, parsedInsn("movl %eax,%ebx")),
+        realLine(3, Insn{DontAnnMe{}, Opcode::O_addl, {OP_LIT{constOf(posNum("1"))}, OP_D{constOf(posName("other"))}}}),
+        realLine(4, Insn{DontAnnMe{}, Opcode::O_popfl, {OP_REG{Register::EAX}}}),
+        Pseudo{5, "\t.p2align 2"},
+        Label{6, ".L3:"},
+    };
+    std::uint32_t seed = 12345;
+    auto rnd = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    std::size_t merged = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<AsmLine> in;
+        const std::uint32_t len = rnd(24);
+        for (std::uint32_t i = 0; i < len; ++i) {
+            // Whole increments often enough that chains form.
+            if (rnd(3) == 0) in.insert(in.end(), a.begin(), a.end());
+            else in.push_back(pieces[rnd(static_cast<std::uint32_t>(pieces.size()))]);
+        }
+        const std::size_t failAt = rnd(2) ? in.size() + 1 : rnd(static_cast<std::uint32_t>(in.size() + 1));
+        const Pulled want = referencePeephole(in, failAt, "late");
+        std::vector<AsmLine> available(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min(failAt, in.size())));
+        const Pulled got = failAt <= in.size() ? pullAll(peephole(linesThenFail(available, "late")))
+                                               : pullAll(peephole(replay(in)));
+        ASSERT_EQ(got.failure, want.failure) << round;
+        ASSERT_EQ(got.lines, want.lines) << round;
+        if (want.lines.size() < available.size() && want.failure.empty()) ++merged;
+    }
+    EXPECT_GT(merged, 300u);  // the programs do exercise the merge
+}
