@@ -1,5 +1,6 @@
 #include "instrument/CcTable.h"
 
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -156,7 +157,58 @@ PELLORK_FIXED_LINE(lineCommentCounts, kCommentLead + "number of filenames, funcn
 PELLORK_FIXED_LINE(lineLongMagicBuckets, kLongLead + ".Lzorvane_magic_buckets")
 PELLORK_FIXED_LINE(lineMagicBucketsLabel, ".Lzorvane_magic_buckets:")
 PELLORK_FIXED_LINE(lineCommentEnd, kCommentLead + "---- end of the cost centers ----")
+PELLORK_FIXED_LINE(lineLongZero, kLongLead + "0")
 #undef PELLORK_FIXED_LINE
+
+// "\t.long n".
+AsmLine longLine(std::int32_t n) {
+    char text[24];
+    std::memcpy(text, kLongLead.data(), kLongLead.size());
+    char* end = writeInt(text + kLongLead.size(), n);
+    return mkPseudo0(std::string(text, end));
+}
+
+// lead and "(file,line,func)".
+AsmLine tripleLine(const std::string& lead, std::int32_t file, std::int32_t line, std::int32_t func) {
+    char text[48];
+    char* p = text;
+    std::memcpy(p, lead.data(), lead.size());
+    p += lead.size();
+    *p++ = '(';
+    p = writeInt(p, file);
+    *p++ = ',';
+    p = writeInt(p, line);
+    *p++ = ',';
+    p = writeInt(p, func);
+    *p++ = ')';
+    return mkPseudo0(std::string(text, p));
+}
+
+// The raw row of a point: its file's part, its line, its function's part.
+AsmLine rawPointLine(const std::string& head, std::int32_t line, const std::string& tail) {
+    std::string text;
+    text.reserve(head.size() + 13 + tail.size());
+    text += head;
+    appendIntArg(text, line);
+    text += tail;
+    return mkPseudo0(std::move(text));
+}
+
+AsmLine itemLine(const std::string& s) {
+    std::string text;
+    text.reserve(kItemLead.size() + s.size());
+    text += kItemLead;
+    text += s;
+    return mkPseudo0(std::move(text));
+}
+
+AsmLine quotedCommentLine(const std::string& s) {
+    std::string text = kCommentLead;
+    appendQuoted(text, s);
+    return mkPseudo0(std::move(text));
+}
+
+AsmLine byteRow(char c) { return mkPseudo0(byteLine(static_cast<unsigned char>(c))); }
 
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point
@@ -167,45 +219,66 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     co_yield lineCommentEmpty();
     co_yield lineCommentStart();
     co_yield lineCommentFileNames();
-    for (const auto& f : files) co_yield mkPseudo0(kItemLead + f);
+    for (const auto& f : files) co_yield itemLine(f);
     co_yield lineCommentFuncNames();
-    for (const auto& g : funcs) co_yield mkPseudo0(kItemLead + g.second);
+    for (const auto& g : funcs) co_yield itemLine(g.second);
     co_yield lineCommentRawPoints();
+    // A point's cost centre is its file, line and function, which its indices
+    // name: each name's quoted part of the row is made once.
+    std::vector<std::string> fileHeads, funcTails;
+    fileHeads.reserve(files.size());
+    for (const auto& f : files) {
+        std::string head = kItemLead + "CC ";
+        appendQuoted(head, f);
+        head += ' ';
+        fileHeads.push_back(std::move(head));
+    }
+    funcTails.reserve(funcs.size());
+    for (const auto& g : funcs) {
+        std::string tail = " ";
+        appendQuoted(tail, g.first);
+        funcTails.push_back(std::move(tail));
+    }
     // The first row that reads line numbers: an unreadable one fails here,
-    // after the rows in front of it were delivered. A point's cost centre is
-    // its file, line and function, which its indices name.
+    // after the rows in front of it were delivered. The numbers read are
+    // kept for the rows behind.
+    std::vector<std::int32_t> lines;
+    lines.reserve(points.size());
     for (const auto& p : points) {
-        CostCentre c = CC{files[static_cast<std::size_t>(p.file)], p.line,
-                          funcs[static_cast<std::size_t>(p.func)].first};
-        co_yield mkPseudo0(kItemLead + showCostCentre(c));
+        lines.push_back(p.line.value());
+        co_yield rawPointLine(fileHeads[static_cast<std::size_t>(p.file)], lines.back(),
+                              funcTails[static_cast<std::size_t>(p.func)]);
     }
     co_yield lineCommentCookedPoints();
-    for (const auto& p : points) co_yield mkPseudo0(kItemLead + showIntTriple(p.triple()));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        co_yield tripleLine(kItemLead, points[i].file, lines[i], points[i].func);
     co_yield lineData();
     co_yield align4Line();
     co_yield lineMagicTableLabel();
     co_yield lineCommentCounts();
-    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(files.size())));
-    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(funcs.size())));
-    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(points.size())));
+    co_yield longLine(static_cast<std::int32_t>(files.size()));
+    co_yield longLine(static_cast<std::int32_t>(funcs.size()));
+    co_yield longLine(static_cast<std::int32_t>(points.size()));
     co_yield lineLongMagicBuckets();
     for (const auto& f : files) {
-        std::vector<std::string> rows;
-        forStringLines(f, [&](std::string l) { rows.push_back(std::move(l)); });
-        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+        co_yield quotedCommentLine(f);
+        for (char ch : f) co_yield byteRow(ch);
+        co_yield byteRow(0);
     }
     for (const auto& g : funcs) {
-        std::vector<std::string> rows;
-        forStringLines(g.second, [&](std::string l) { rows.push_back(std::move(l)); });
-        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+        co_yield quotedCommentLine(g.second);
+        for (char ch : g.second) co_yield byteRow(ch);
+        co_yield byteRow(0);
     }
     co_yield align4Line();
     co_yield lineMagicBucketsLabel();
-    for (const auto& p : points) {
-        std::vector<std::string> rows;
-        rows.reserve(8);
-        forPointLines(p.triple(), [&](std::string l) { rows.push_back(std::move(l)); });
-        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const CookedPoint& p = points[i];
+        co_yield tripleLine(kCommentLead, p.file, lines[i], p.func);
+        co_yield longLine(p.file);
+        co_yield longLine(lines[i]);
+        co_yield longLine(p.func);
+        for (int z = 0; z < 4; ++z) co_yield lineLongZero();
     }
     co_yield lineCommentEmpty();
     co_yield lineCommentEnd();

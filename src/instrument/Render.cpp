@@ -1,6 +1,7 @@
 #include "instrument/Render.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "model/ListUtils.h"
 #include "model/Pretty.h"
@@ -18,7 +19,11 @@ bool survives(const AsmLine& l) {
 }  // namespace
 
 bool isStabDirective(std::string_view text) {
-    return dropLeadingWhite(text).substr(0, 5) == ".stab";
+    std::size_t i = 0;
+    while (i < text.size() && isWhite(static_cast<unsigned char>(text[i]))) ++i;
+    if (text.size() - i < 5) return false;
+    const char* t = text.data() + i;
+    return t[0] == '.' && t[1] == 's' && t[2] == 't' && t[3] == 'a' && t[4] == 'b';
 }
 
 Generator<std::string> renderFinal(Generator<AsmLine> lines) {
@@ -39,7 +44,7 @@ public:
         if (e.text.empty() || e.op != i.op || e.operands.identity() != i.operands.identity()) return nullptr;
         return &e.text;
     }
-    void add(const Insn& i, const std::string& text) {
+    void add(const Insn& i, std::string_view text) {
         Entry& e = slots_[slot(i)];
         e.op = i.op;
         e.operands = i.operands;
@@ -72,24 +77,37 @@ bool isMade(const Insn& i) {
 }  // namespace
 
 void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err) {
-    // One scratch text for every line: rendering allocates nothing per line.
-    std::string text;
+    // Lines are written straight into the output's buffer.
+    TextBuffer& text = out.buffer();
     RepeatedText repeated;
     while (auto l = lines.pull()) {
-        if (!survives(*l)) continue;
-        const Real* r = std::get_if<Real>(l);
-        const bool repeats = r && r->insn.operands.identity() && isMade(r->insn);
-        if (repeats) {
-            if (const std::string* t = repeated.find(r->insn)) {
-                out.write(*t);
-                continue;
-            }
+        switch (l->index()) {
+        case 0: {
+            const Pseudo& p = *std::get_if<Pseudo>(&*l);
+            if (isStabDirective(p.text)) continue;
+            writeFinalLine(text, *l);
+            break;
         }
-        text.clear();
-        appendAsmLine(text, PPMode::PPFinal, *l);
-        text += '\n';
-        if (repeats) repeated.add(r->insn, text);
-        out.write(text);
+        case 1: writeFinalLine(text, *l); break;
+        default: {
+            const Real& r = *std::get_if<Real>(&*l);
+            const bool repeats = r.insn.operands.identity() && isMade(r.insn);
+            const std::string* known = repeats ? repeated.find(r.insn) : nullptr;
+            if (known) {
+                text.append(*known);
+                break;
+            }
+            std::size_t start = text.size();
+            try {
+                writeFinalLine(text, *l);
+            } catch (...) {
+                text.truncate(start);  // no part of a line goes out
+                throw;
+            }
+            if (repeats) repeated.add(r.insn, text.view().substr(start));
+        }
+        }
+        out.lineDone();
     }
     hook.copyTo(out);
     if (hasFlag("-v")) {
