@@ -1,5 +1,6 @@
 #include "instrument/CcTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -160,26 +161,46 @@ PELLORK_FIXED_LINE(lineCommentEnd, kCommentLead + "---- end of the cost centers 
 PELLORK_FIXED_LINE(lineLongZero, kLongLead + "0")
 #undef PELLORK_FIXED_LINE
 
-// "\t.long n".
-AsmLine longLine(std::int32_t n) {
-    char text[24];
-    std::memcpy(text, kLongLead.data(), kLongLead.size());
-    char* end = writeInt(text + kLongLead.size(), n);
-    return mkPseudo0(std::string(text, end));
+// A number's decimal text, made once for the rows that show it.
+struct Digits {
+    char text[11];
+    std::uint8_t size;
+    std::string_view view() const { return {text, size}; }
+};
+
+Digits digitsOf(std::int32_t n) {
+    Digits d;
+    d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text);
+    return d;
 }
 
+inline char* put(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+constexpr std::string_view kLongLeadText = "\t.long ";
+
+// "\t.long n".
+AsmLine longLine(const Digits& n) {
+    char text[24];
+    char* p = put(text, kLongLeadText);
+    p = put(p, n.view());
+    return mkPseudo0(std::string(text, p));
+}
+
+AsmLine longLine(std::int32_t n) { return longLine(digitsOf(n)); }
+
 // lead and "(file,line,func)".
-AsmLine tripleLine(const std::string& lead, std::int32_t file, std::int32_t line, std::int32_t func) {
+AsmLine tripleLine(std::string_view lead, const Digits& file, const Digits& line, const Digits& func) {
     char text[48];
-    char* p = text;
-    std::memcpy(p, lead.data(), lead.size());
-    p += lead.size();
+    char* p = put(text, lead);
     *p++ = '(';
-    p = writeInt(p, file);
+    p = put(p, file.view());
     *p++ = ',';
-    p = writeInt(p, line);
+    p = put(p, line.view());
     *p++ = ',';
-    p = writeInt(p, func);
+    p = put(p, func.view());
     *p++ = ')';
     return mkPseudo0(std::string(text, p));
 }
@@ -241,17 +262,26 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     }
     // The first row that reads line numbers: an unreadable one fails here,
     // after the rows in front of it were delivered. The numbers read are
-    // kept for the rows behind.
-    std::vector<std::int32_t> lines;
+    // kept, as text, for the rows behind.
+    std::vector<Digits> lines;
     lines.reserve(points.size());
     for (const auto& p : points) {
-        lines.push_back(p.line.value());
-        co_yield rawPointLine(fileHeads[static_cast<std::size_t>(p.file)], lines.back(),
+        std::int32_t line = p.line.value();
+        lines.push_back(digitsOf(line));
+        co_yield rawPointLine(fileHeads[static_cast<std::size_t>(p.file)], line,
                               funcTails[static_cast<std::size_t>(p.func)]);
     }
+    // The name indices as text.
+    std::vector<Digits> indices;
+    indices.reserve(std::max(files.size(), funcs.size()));
+    for (std::size_t i = 0; i < std::max(files.size(), funcs.size()); ++i)
+        indices.push_back(digitsOf(static_cast<std::int32_t>(i)));
+    auto index = [&](std::int32_t i) -> const Digits& { return indices[static_cast<std::size_t>(i)]; };
+    constexpr std::string_view kItemLeadText = "\t#    ";
+    constexpr std::string_view kCommentLeadText = "\t# ";
     co_yield lineCommentCookedPoints();
     for (std::size_t i = 0; i < points.size(); ++i)
-        co_yield tripleLine(kItemLead, points[i].file, lines[i], points[i].func);
+        co_yield tripleLine(kItemLeadText, index(points[i].file), lines[i], index(points[i].func));
     co_yield lineData();
     co_yield align4Line();
     co_yield lineMagicTableLabel();
@@ -273,11 +303,12 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     co_yield align4Line();
     co_yield lineMagicBucketsLabel();
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const CookedPoint& p = points[i];
-        co_yield tripleLine(kCommentLead, p.file, lines[i], p.func);
-        co_yield longLine(p.file);
+        const Digits& file = index(points[i].file);
+        const Digits& func = index(points[i].func);
+        co_yield tripleLine(kCommentLeadText, file, lines[i], func);
+        co_yield longLine(file);
         co_yield longLine(lines[i]);
-        co_yield longLine(p.func);
+        co_yield longLine(func);
         for (int z = 0; z < 4; ++z) co_yield lineLongZero();
     }
     co_yield lineCommentEmpty();

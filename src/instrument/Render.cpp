@@ -19,11 +19,11 @@ bool survives(const AsmLine& l) {
 }  // namespace
 
 bool isStabDirective(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isWhite(static_cast<unsigned char>(text[i]))) ++i;
-    if (text.size() - i < 5) return false;
-    const char* t = text.data() + i;
-    return t[0] == '.' && t[1] == 's' && t[2] == 't' && t[3] == 'a' && t[4] == 'b';
+    // Most lines start with a tab or a dot: the white-space loop is short.
+    const char* t = text.data();
+    const char* end = t + text.size();
+    while (t < end && isWhite(static_cast<unsigned char>(*t))) ++t;
+    return end - t >= 5 && t[0] == '.' && t[1] == 's' && t[2] == 't' && t[3] == 'a' && t[4] == 'b';
 }
 
 Generator<std::string> renderFinal(Generator<AsmLine> lines) {

@@ -238,38 +238,44 @@ inline char* putReg(char* p, Register r) {
     return p + piece.size;
 }
 
-char* putUnsigned(TextBuffer& b, char* p, const UnsignedFormula& f) {
-    const UnsignedFormula* cur = &f;
-    for (;;) {
-        switch (cur->index()) {
-        case 0: return putText(b, p, std::get_if<UF_NUM>(cur)->text);
-        case 1: return putText(b, p, std::get_if<UF_NAME>(cur)->text);
-        case 2: return putText(b, p, std::get_if<UF_LABEL>(cur)->text);
-        default: {
-            const UF_TIMES* t = std::get_if<UF_TIMES>(cur);
-            p = putUnsigned(b, p, *t->left);
-            p = putChar(b, p, '*');
-            cur = t->right.get();
-        }
-        }
+char* putUnsigned(TextBuffer& b, char* p, const UnsignedFormula& f);
+
+// The text of a name, number or label.
+inline const std::string* leafText(const UnsignedFormula& f) {
+    switch (f.index()) {
+    case 0: return &std::get_if<UF_NUM>(&f)->text;
+    case 1: return &std::get_if<UF_NAME>(&f)->text;
+    case 2: return &std::get_if<UF_LABEL>(&f)->text;
+    default: return nullptr;
     }
 }
 
-char* putConst(TextBuffer& b, char* p, const Const& c) {
+char* putUnsigned(TextBuffer& b, char* p, const UnsignedFormula& f) {
+    const UnsignedFormula* cur = &f;
+    for (;;) {
+        if (const std::string* t = leafText(*cur)) return putText(b, p, *t);
+        const UF_TIMES* t = std::get_if<UF_TIMES>(cur);
+        p = putUnsigned(b, p, *t->left);
+        p = putChar(b, p, '*');
+        cur = t->right.get();
+    }
+}
+
+char* putTerms(TextBuffer& b, char* p, const Const& c) {
     std::size_t start = static_cast<std::size_t>(p - b.begin());
     // Every "+" at the very beginning of the text is dropped: a positive
     // first term is written without its sign, then any "+" its own text
     // starts with goes too.
-    bool first = true;
-    for (const SignedFormula& t : c.terms) {
+    const std::size_t count = c.terms.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const SignedFormula& t = c.terms[k];
         if (const Neg* n = std::get_if<Neg>(&t)) {
             p = putChar(b, p, '-');
             p = putUnsigned(b, p, n->f);
         } else {
-            if (!first) p = putChar(b, p, '+');
+            if (k) p = putChar(b, p, '+');
             p = putUnsigned(b, p, std::get_if<Pos>(&t)->f);
         }
-        first = false;
     }
     char* s = b.begin() + start;
     if (s < p && *s == '+') {
@@ -279,6 +285,17 @@ char* putConst(TextBuffer& b, char* p, const Const& c) {
         p -= k - s;
     }
     return p;
+}
+
+// Most constants are one positive name, number or label, whose text is
+// the constant's text unless it starts with "+".
+inline char* putConst(TextBuffer& b, char* p, const Const& c) {
+    if (c.terms.size() == 1) {
+        if (const Pos* t = std::get_if<Pos>(&c.terms[0]))
+            if (const std::string* text = leafText(t->f))
+                if (!text->empty() && (*text)[0] != '+') return putText(b, p, *text);
+    }
+    return putTerms(b, p, c);
 }
 
 char* putAddrMode(TextBuffer& b, char* p, const AddrMode& a) {
@@ -354,14 +371,14 @@ char* putOperand(TextBuffer& b, char* p, const Operand& o) {
 
 char* putInsn(TextBuffer& b, char* p, const Insn& i) {
     const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(i.op))];
-    const std::vector<Operand>& ops = i.operands;
+    const std::size_t count = i.operands.size();
     p = b.room(p, 16);
     std::memcpy(p, lead.text, 16);
-    if (ops.empty()) return p + lead.size - 1;
+    if (count == 0) return p + lead.size - 1;
     p += lead.size;
-    for (std::size_t k = 0; k < ops.size(); ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         if (k) p = putChar(b, p, ',');
-        p = putOperand(b, p, ops[k]);
+        p = putOperand(b, p, i.operands[k]);
     }
     return p;
 }
