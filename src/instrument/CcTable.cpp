@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "model/ListUtils.h"
+#include "model/Output.h"
 #include "model/Show.h"
 
 namespace pellork {
@@ -163,29 +164,34 @@ PELLORK_FIXED_LINE(lineLongZero, kLongLead + "0")
 
 // A number's decimal text, made once for the rows that show it.
 struct Digits {
-    char text[11];
+    char text[16];
     std::uint8_t size;
-    std::string_view view() const { return {text, size}; }
 };
 
 Digits digitsOf(std::int32_t n) {
-    Digits d;
+    Digits d{};
     d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text);
     return d;
 }
 
 inline char* put(char* p, std::string_view s) {
-    std::memcpy(p, s.data(), s.size());
+    copyBytes(p, s.data(), s.size());
     return p + s.size();
+}
+
+// Copies the whole block, then keeps only the digits: p needs 16 bytes.
+inline char* put(char* p, const Digits& d) {
+    std::memcpy(p, d.text, 16);
+    return p + d.size;
 }
 
 constexpr std::string_view kLongLeadText = "\t.long ";
 
 // "\t.long n".
 AsmLine longLine(const Digits& n) {
-    char text[24];
+    char text[32];
     char* p = put(text, kLongLeadText);
-    p = put(p, n.view());
+    p = put(p, n);
     return mkPseudo0(std::string(text, p));
 }
 
@@ -193,14 +199,14 @@ AsmLine longLine(std::int32_t n) { return longLine(digitsOf(n)); }
 
 // lead and "(file,line,func)".
 AsmLine tripleLine(std::string_view lead, const Digits& file, const Digits& line, const Digits& func) {
-    char text[48];
+    char text[80];
     char* p = put(text, lead);
     *p++ = '(';
-    p = put(p, file.view());
+    p = put(p, file);
     *p++ = ',';
-    p = put(p, line.view());
+    p = put(p, line);
     *p++ = ',';
-    p = put(p, func.view());
+    p = put(p, func);
     *p++ = ')';
     return mkPseudo0(std::string(text, p));
 }

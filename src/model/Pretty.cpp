@@ -385,15 +385,33 @@ char* putInsn(TextBuffer& b, char* p, const Insn& i) {
 
 }  // namespace
 
-void writeFinalLine(TextBuffer& out, const AsmLine& l) {
-    char* p = out.cursor();
-    switch (l.index()) {
-    case 0: p = putText(out, p, std::get_if<Pseudo>(&l)->text); break;
-    case 1: p = putText(out, p, std::get_if<Label>(&l)->text); break;
-    default: p = putInsn(out, p, std::get_if<Real>(&l)->insn); break;
-    }
+namespace {
+
+// The line of an instruction with operands.
+[[gnu::noinline]] void writeInsnLine(TextBuffer& out, const Insn& i) {
+    char* p = putInsn(out, out.cursor(), i);
     p = putChar(out, p, '\n');
     out.commit(p);
+}
+
+}  // namespace
+
+void writeFinalLine(TextBuffer& out, const AsmLine& l) {
+    if (const Real* r = std::get_if<Real>(&l)) {
+        if (!r->insn.operands.empty()) return writeInsnLine(out, r->insn);
+        // Tab and mnemonic; the newline takes the blank's place.
+        const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(r->insn.op))];
+        char* p = out.room(out.cursor(), 16);
+        std::memcpy(p, lead.text, 16);
+        p[lead.size - 1] = '\n';
+        out.commit(p + lead.size);
+        return;
+    }
+    const std::string& text = l.index() == 0 ? std::get_if<Pseudo>(&l)->text : std::get_if<Label>(&l)->text;
+    char* p = out.room(out.cursor(), text.size() + 1);
+    copyBytes(p, text.data(), text.size());
+    p[text.size()] = '\n';
+    out.commit(p + text.size() + 1);
 }
 
 std::string ppConst(PPMode, const Const& c) {
