@@ -18,14 +18,6 @@ bool survives(const AsmLine& l) {
 
 }  // namespace
 
-bool isStabDirective(std::string_view text) {
-    // Most lines start with a tab or a dot: the white-space loop is short.
-    const char* t = text.data();
-    const char* end = t + text.size();
-    while (t < end && isWhite(static_cast<unsigned char>(*t))) ++t;
-    return end - t >= 5 && t[0] == '.' && t[1] == 's' && t[2] == 't' && t[3] == 'a' && t[4] == 'b';
-}
-
 Generator<std::string> renderFinal(Generator<AsmLine> lines) {
     while (auto l = lines.pull())
         if (survives(*l)) co_yield ppAsmLineFinal(*l);
@@ -44,8 +36,18 @@ public:
         if (e.text.empty() || e.op != i.op || e.operands.identity() != i.operands.identity()) return nullptr;
         return &e.text;
     }
-    void add(const Insn& i, std::string_view text) {
+    // Offers the text of an instruction that find did not know. A list is
+    // kept only once it comes round a second time: most lists the program
+    // makes belong to one access and never repeat. The first sighting is
+    // only an address, which another list may take later; that list's own
+    // text is what is then kept.
+    void offer(const Insn& i, std::string_view text) {
         Entry& e = slots_[slot(i)];
+        if (e.seen != i.operands.identity() || e.seenOp != i.op) {
+            e.seen = i.operands.identity();
+            e.seenOp = i.op;
+            return;
+        }
         e.op = i.op;
         e.operands = i.operands;
         e.text = text;
@@ -56,6 +58,8 @@ private:
         Opcode op{};
         SharedVec<Operand> operands;
         std::string text;
+        const void* seen = nullptr;
+        Opcode seenOp{};
     };
     static constexpr std::size_t kSlots = 64;
     static std::size_t slot(const Insn& i) {
@@ -104,7 +108,7 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output
                 text.truncate(start);  // no part of a line goes out
                 throw;
             }
-            if (repeats) repeated.add(r.insn, text.view().substr(start));
+            if (repeats) repeated.offer(r.insn, text.view().substr(start));
         }
         }
         out.lineDone();

@@ -6,11 +6,17 @@
 #include "model/Asm.h"
 #include "model/Generator.h"
 #include "model/Output.h"
+#include "model/Text.h"
 
 namespace pellork {
 
 // Whether a Pseudo line's text is a debugging directive (".stab..." after white space).
-bool isStabDirective(std::string_view text);
+inline bool isStabDirective(std::string_view text) {
+    const char* t = text.data();
+    const char* end = t + text.size();
+    while (t < end && isWhite(static_cast<unsigned char>(*t))) ++t;
+    return end - t >= 5 && t[0] == '.' && t[1] == 's' && t[2] == 't' && t[3] == 'a' && t[4] == 'b';
+}
 // The final texts of the surviving lines.
 Generator<std::string> renderFinal(Generator<AsmLine> lines);
 // Writes the program text (each surviving line and "\n") into out as it is
