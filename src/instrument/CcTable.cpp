@@ -78,6 +78,13 @@ void forPointLines(const Point& p, Emit emit) {
 
 AsmLine mkPseudo0(std::string text) { return Pseudo{0, std::move(text)}; }
 
+// A row made in its place: the text is copied once, into the line itself.
+AsmLine pseudo0(std::string_view text) {
+    AsmLine l{std::in_place_type<Pseudo>};
+    std::get_if<Pseudo>(&l)->text.assign(text.data(), text.size());
+    return l;
+}
+
 }  // namespace
 
 std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs) {
@@ -192,7 +199,7 @@ AsmLine longLine(const Digits& n) {
     char text[32];
     char* p = put(text, kLongLeadText);
     p = put(p, n);
-    return mkPseudo0(std::string(text, p));
+    return pseudo0(std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 AsmLine longLine(std::int32_t n) { return longLine(digitsOf(n)); }
@@ -208,7 +215,7 @@ AsmLine tripleLine(std::string_view lead, const Digits& file, const Digits& line
     *p++ = ',';
     p = put(p, func);
     *p++ = ')';
-    return mkPseudo0(std::string(text, p));
+    return pseudo0(std::string_view(text, static_cast<std::size_t>(p - text)));
 }
 
 // The raw row of a point: its file's part, its line, its function's part.
@@ -235,7 +242,7 @@ AsmLine quotedCommentLine(const std::string& s) {
     return mkPseudo0(std::move(text));
 }
 
-AsmLine byteRow(char c) { return mkPseudo0(byteLine(static_cast<unsigned char>(c))); }
+AsmLine byteRow(char c) { return pseudo0(byteLine(static_cast<unsigned char>(c))); }
 
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point

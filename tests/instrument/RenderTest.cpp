@@ -85,6 +85,19 @@ TEST(IsStabDirective, AfterWhiteSpaceTheFirstFiveCharacters) {
         {"\t# .stabs x", false},
         {"\t.Stabs x", false},
         {"x.stabs", false},
+        // Behind a leading tab: a dot at once, more white space, anything else.
+        {"\t.stab", true},
+        {"\t.stabn 68,0,3,.LM1", true},
+        {"\t.stax", false},
+        {"\t.st", false},
+        {"\t.", false},
+        {"\t\t.stabs x", true},
+        {"\t \v.stabd", true},
+        {std::string("\t\xa0.stabs"), true},
+        {"\t\t", false},
+        {"\t#.stab", false},
+        {"\tx.stab", false},
+        {"\t.long 0", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isStabDirective(c.text), c.stab) << c.text;
 }
