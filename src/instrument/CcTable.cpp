@@ -76,14 +76,10 @@ void forPointLines(const Point& p, Emit emit) {
     for (const auto& z : zeroLongs()) emit(z);
 }
 
-AsmLine mkPseudo0(std::string text) { return Pseudo{0, std::move(text)}; }
+AsmLine mkPseudo0(std::string text) { return AsmLine(std::in_place_type<Pseudo>, 0, std::move(text)); }
 
 // A row made in its place: the text is copied once, into the line itself.
-AsmLine pseudo0(std::string_view text) {
-    AsmLine l{std::in_place_type<Pseudo>};
-    std::get_if<Pseudo>(&l)->text.assign(text.data(), text.size());
-    return l;
-}
+AsmLine pseudo0(std::string_view text) { return AsmLine(std::in_place_type<Pseudo>, 0, std::string(text)); }
 
 }  // namespace
 
@@ -290,6 +286,10 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     for (std::size_t i = 0; i < std::max(files.size(), funcs.size()); ++i)
         indices.push_back(digitsOf(static_cast<std::int32_t>(i)));
     auto index = [&](std::int32_t i) -> const Digits& { return indices[static_cast<std::size_t>(i)]; };
+    // The record words of the indices, each line made once and copied.
+    std::vector<AsmLine> indexLongs;
+    indexLongs.reserve(indices.size());
+    for (const Digits& d : indices) indexLongs.push_back(longLine(d));
     constexpr std::string_view kItemLeadText = "\t#    ";
     constexpr std::string_view kCommentLeadText = "\t# ";
     co_yield lineCommentCookedPoints();
@@ -319,9 +319,9 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
         const Digits& file = index(points[i].file);
         const Digits& func = index(points[i].func);
         co_yield tripleLine(kCommentLeadText, file, lines[i], func);
-        co_yield longLine(file);
+        co_yield indexLongs[static_cast<std::size_t>(points[i].file)];
         co_yield longLine(lines[i]);
-        co_yield longLine(func);
+        co_yield indexLongs[static_cast<std::size_t>(points[i].func)];
         for (int z = 0; z < 4; ++z) co_yield lineLongZero();
     }
     co_yield lineCommentEmpty();

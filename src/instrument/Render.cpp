@@ -89,10 +89,10 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output
         case 0: {
             const Pseudo& p = *std::get_if<Pseudo>(&*l);
             if (isStabDirective(p.text)) continue;
-            writeFinalLine(text, *l);
+            text.appendLine(p.text);  // the final form of a Pseudo line is its text
             break;
         }
-        case 1: writeFinalLine(text, *l); break;
+        case 1: text.appendLine(std::get_if<Label>(&*l)->text); break;
         default: {
             const Real& r = *std::get_if<Real>(&*l);
             const bool repeats = r.insn.operands.identity() && isMade(r.insn);

@@ -60,6 +60,13 @@ public:
         copyBytes(p, s.data(), s.size());
         cur_ = p + s.size();
     }
+    // s and a newline.
+    void appendLine(std::string_view s) {
+        char* p = room(cur_, s.size() + 1);
+        copyBytes(p, s.data(), s.size());
+        p[s.size()] = '\n';
+        cur_ = p + s.size() + 1;
+    }
     void put(char c) {
         char* p = room(cur_, 1);
         *p = c;
