@@ -288,12 +288,20 @@ char* putTerms(TextBuffer& b, char* p, const Const& c) {
 }
 
 // Most constants are one positive name, number or label, whose text is
-// the constant's text unless it starts with "+".
+// the constant's text unless it starts with "+"; a negative one (a
+// displacement below the frame pointer) is its text behind the "-".
 inline char* putConst(TextBuffer& b, char* p, const Const& c) {
     if (c.terms.size() == 1) {
-        if (const Pos* t = std::get_if<Pos>(&c.terms[0]))
-            if (const std::string* text = leafText(t->f))
+        const SignedFormula& t = c.terms[0];
+        if (const Pos* pos = std::get_if<Pos>(&t)) {
+            if (const std::string* text = leafText(pos->f))
                 if (!text->empty() && (*text)[0] != '+') return putText(b, p, *text);
+        } else if (const std::string* text = leafText(std::get_if<Neg>(&t)->f)) {
+            p = b.room(p, text->size() + 1);
+            *p = '-';
+            copyBytes(p + 1, text->data(), text->size());
+            return p + 1 + text->size();
+        }
     }
     return putTerms(b, p, c);
 }

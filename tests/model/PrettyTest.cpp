@@ -125,6 +125,8 @@ std::vector<Operand> operandShapes() {
         v.push_back(disp(Const{{posName(name), posNum("4")}}, AM_BIS{Register::ESP, Register::EBP, "8"}));
     }
     v.push_back(OP_D{Const{{posNum("+5")}}});
+    v.push_back(OP_D{Const{{Neg{UF_NUM{"+5"}}}}});
+    v.push_back(disp(Const{{Neg{UF_NAME{""}}}}, AM_B{Register::EBP}));
     v.push_back(OP_D{Const{{posName(""), posNum("3")}}});
     v.push_back(OP_D{Const{{posName(""), posName(""), Neg{UF_NUM{"2"}}}}});
     v.push_back(OP_LIT{Const{{Pos{UF_NUM{"++"}}, Pos{UF_NAME{"+x"}}}}});
@@ -192,4 +194,12 @@ TEST(TextBuffer, GrowsKeepingTextAndUncommittedBytes) {
     EXPECT_TRUE(b.empty());
     b.append("");
     EXPECT_EQ(b.size(), 0u);
+}
+
+TEST(TextBuffer, LinesAppendedWhole) {
+    TextBuffer b(1);
+    for (std::size_t n : {0, 1, 3, 4, 8, 16, 17, 200}) b.appendLine(std::string(n, 'x'));
+    std::string expected;
+    for (std::size_t n : {0, 1, 3, 4, 8, 16, 17, 200}) expected += std::string(n, 'x') + "\n";
+    EXPECT_EQ(b.view(), expected);
 }
