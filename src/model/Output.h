@@ -17,7 +17,15 @@ namespace pellork {
 inline void copyBytes(char* to, const char* from, std::size_t n) {
     if (n >= 8) {
         if (n > 16) {
-            std::memcpy(to, from, n);
+            if (n > 32) {
+                std::memcpy(to, from, n);
+                return;
+            }
+            char a[16], b[16];  // two blocks that overlap when n < 32
+            std::memcpy(a, from, 16);
+            std::memcpy(b, from + n - 16, 16);
+            std::memcpy(to, a, 16);
+            std::memcpy(to + n - 16, b, 16);
             return;
         }
         std::uint64_t a, b;  // two words that overlap when n < 16

@@ -203,3 +203,16 @@ TEST(TextBuffer, LinesAppendedWhole) {
     for (std::size_t n : {0, 1, 3, 4, 8, 16, 17, 200}) expected += std::string(n, 'x') + "\n";
     EXPECT_EQ(b.view(), expected);
 }
+
+// Every length, across each change of copying method, copies exactly its
+// bytes and nothing behind them.
+TEST(TextBuffer, CopyBytesOfEveryShortLength) {
+    char from[100], to[120];
+    for (int i = 0; i < 100; ++i) from[i] = static_cast<char>('A' + i % 50);
+    for (std::size_t n = 0; n <= 100; ++n) {
+        std::memset(to, '#', sizeof to);
+        copyBytes(to, from, n);
+        EXPECT_EQ(std::string(to, n), std::string(from, n)) << n;
+        EXPECT_EQ(std::string(to + n, 20), std::string(20, '#')) << n;
+    }
+}
