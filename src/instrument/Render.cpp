@@ -103,7 +103,7 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output
             }
             std::size_t start = text.size();
             try {
-                writeFinalLine(text, *l);
+                writeFinalInsnLine(text, r.insn);
             } catch (...) {
                 text.truncate(start);  // no part of a line goes out
                 throw;

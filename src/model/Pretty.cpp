@@ -306,7 +306,7 @@ inline char* putConst(TextBuffer& b, char* p, const Const& c) {
     return putTerms(b, p, c);
 }
 
-char* putAddrMode(TextBuffer& b, char* p, const AddrMode& a) {
+[[gnu::always_inline]] inline char* putAddrMode(TextBuffer& b, char* p, const AddrMode& a) {
     switch (a.index()) {
     case 0: {
         const AM_B& m = *std::get_if<AM_B>(&a);
@@ -393,33 +393,24 @@ char* putInsn(TextBuffer& b, char* p, const Insn& i) {
 
 }  // namespace
 
-namespace {
-
-// The line of an instruction with operands.
-[[gnu::noinline]] void writeInsnLine(TextBuffer& out, const Insn& i) {
-    char* p = putInsn(out, out.cursor(), i);
-    p = putChar(out, p, '\n');
-    out.commit(p);
-}
-
-}  // namespace
-
-void writeFinalLine(TextBuffer& out, const AsmLine& l) {
-    if (const Real* r = std::get_if<Real>(&l)) {
-        if (!r->insn.operands.empty()) return writeInsnLine(out, r->insn);
+void writeFinalInsnLine(TextBuffer& out, const Insn& i) {
+    if (i.operands.empty()) {
         // Tab and mnemonic; the newline takes the blank's place.
-        const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(r->insn.op))];
+        const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(i.op))];
         char* p = out.room(out.cursor(), 16);
         std::memcpy(p, lead.text, 16);
         p[lead.size - 1] = '\n';
         out.commit(p + lead.size);
         return;
     }
-    const std::string& text = l.index() == 0 ? std::get_if<Pseudo>(&l)->text : std::get_if<Label>(&l)->text;
-    char* p = out.room(out.cursor(), text.size() + 1);
-    copyBytes(p, text.data(), text.size());
-    p[text.size()] = '\n';
-    out.commit(p + text.size() + 1);
+    char* p = putInsn(out, out.cursor(), i);
+    p = putChar(out, p, '\n');
+    out.commit(p);
+}
+
+void writeFinalLine(TextBuffer& out, const AsmLine& l) {
+    if (const Real* r = std::get_if<Real>(&l)) return writeFinalInsnLine(out, r->insn);
+    out.appendLine(l.index() == 0 ? std::get_if<Pseudo>(&l)->text : std::get_if<Label>(&l)->text);
 }
 
 std::string ppConst(PPMode, const Const& c) {

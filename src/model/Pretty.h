@@ -40,6 +40,8 @@ void appendAsmLine(std::string& out, PPMode m, const AsmLine& l);
 // The final text of the line and its newline, written straight into the
 // buffer: the text appendAsmLine gives in the final mode.
 void writeFinalLine(TextBuffer& out, const AsmLine& l);
+// The same for an instruction line.
+void writeFinalInsnLine(TextBuffer& out, const Insn& i);
 
 // The Pretty interface: ppMode for each of the 13 printable types, and the
 // derived ppFinal, ppDebug and ppList.
