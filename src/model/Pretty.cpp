@@ -290,7 +290,7 @@ char* putTerms(TextBuffer& b, char* p, const Const& c) {
 // Most constants are one positive name, number or label, whose text is
 // the constant's text unless it starts with "+"; a negative one (a
 // displacement below the frame pointer) is its text behind the "-".
-inline char* putConst(TextBuffer& b, char* p, const Const& c) {
+[[gnu::always_inline]] inline char* putConst(TextBuffer& b, char* p, const Const& c) {
     if (c.terms.size() == 1) {
         const SignedFormula& t = c.terms[0];
         if (const Pos* pos = std::get_if<Pos>(&t)) {
