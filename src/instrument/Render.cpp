@@ -1,5 +1,6 @@
 #include "instrument/Render.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -68,6 +69,13 @@ private:
     }
     Entry slots_[kSlots];
 };
+// The final text of each instruction without operands: tab and mnemonic.
+const std::array<std::string, kOpcodeCount> kBareTexts = [] {
+    std::array<std::string, kOpcodeCount> v;
+    for (int o = 0; o < kOpcodeCount; ++o) v[static_cast<std::size_t>(o)] = "\t" + std::string(ppOpcode(opcodeFromOrdinal(o)));
+    return v;
+}();
+
 // An instruction the program made itself (a counter increment, loop control,
 // a hook call), as opposed to an input instruction: only those repeat.
 bool isMade(const Insn& i) {
@@ -95,6 +103,10 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output
         case 1: text.appendLine(std::get_if<Label>(&*l)->text); break;
         default: {
             const Real& r = *std::get_if<Real>(&*l);
+            if (r.insn.operands.empty()) {
+                text.appendLine(kBareTexts[static_cast<std::size_t>(ordinal(r.insn.op))]);
+                break;
+            }
             const bool repeats = r.insn.operands.identity() && isMade(r.insn);
             const std::string* known = repeats ? repeated.find(r.insn) : nullptr;
             if (known) {

@@ -214,3 +214,18 @@ TEST(WriteOutput, RepeatedInstructionsAgreeWithTheirOwnText) {
     o.flush();
     EXPECT_EQ(out.read(), counted);
 }
+
+// Every opcode written without operands, and with one, gives its final text.
+TEST(WriteOutput, EveryOpcodeAgreesWithItsFinalText) {
+    std::vector<AsmLine> lines;
+    std::string expected;
+    for (int o = 0; o < kOpcodeCount; ++o) {
+        for (AsmLine l : {made(opcodeFromOrdinal(o), {}),
+                          made(opcodeFromOrdinal(o), SharedVec<Operand>({OP_REG{Register::ECX}}))}) {
+            expected += ppAsmLineFinal(l) + "\n";
+            lines.push_back(std::move(l));
+        }
+    }
+    HookSource none;
+    EXPECT_EQ(written(lines, none), expected);
+}
