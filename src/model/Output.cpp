@@ -115,9 +115,15 @@ Generator<std::string> readLines(int fd) {
                 any = any || start < chunk.size();
                 break;
             }
-            partial.append(chunk.substr(start, nl - start));
-            co_yield std::move(partial);
-            partial.clear();
+            if (partial.empty()) {
+                // The whole line stands in this block: made at its size at once.
+                std::string line(chunk.data() + start, nl - start);
+                co_yield std::move(line);
+            } else {
+                partial.append(chunk.substr(start, nl - start));
+                co_yield std::move(partial);
+                partial.clear();
+            }
             any = false;
             start = nl + 1;
         }
