@@ -216,6 +216,16 @@ AsmLine tripleLine(std::string_view lead, const Digits& file, const Digits& line
 
 // The raw row of a point: its file's part, its line, its function's part.
 AsmLine rawPointLine(const std::string& head, std::int32_t line, const std::string& tail) {
+    // Short rows, most of them, are put together on the stack.
+    char row[256];
+    if (head.size() + tail.size() <= sizeof row - 16) {
+        char* p = put(row, head);
+        if (line < 0) *p++ = '(';
+        p = writeInt(p, line);
+        if (line < 0) *p++ = ')';
+        p = put(p, tail);
+        return pseudo0(std::string_view(row, static_cast<std::size_t>(p - row)));
+    }
     std::string text;
     text.reserve(head.size() + 13 + tail.size());
     text += head;
