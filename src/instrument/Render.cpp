@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "model/ListUtils.h"
 #include "model/Pretty.h"
@@ -69,10 +68,12 @@ private:
     }
     Entry slots_[kSlots];
 };
+
 // The final text of each instruction without operands: tab and mnemonic.
 const std::array<std::string, kOpcodeCount> kBareTexts = [] {
     std::array<std::string, kOpcodeCount> v;
-    for (int o = 0; o < kOpcodeCount; ++o) v[static_cast<std::size_t>(o)] = "\t" + std::string(ppOpcode(opcodeFromOrdinal(o)));
+    for (int o = 0; o < kOpcodeCount; ++o)
+        v[static_cast<std::size_t>(o)] = "\t" + std::string(ppOpcode(opcodeFromOrdinal(o)));
     return v;
 }();
 

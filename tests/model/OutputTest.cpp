@@ -42,7 +42,8 @@ std::vector<std::string> readFrom(const std::string& text) {
 TEST(ReadLines, SplitsAtNewlinesOnlyAcrossBlocks) {
     std::vector<std::string> texts = {"", "a", "a\n", "\n", "\n\n", "a\n\nb", "x\r\ny\r", "\r\n\r",
                                       std::string(70000, 'L') + "\ntail", std::string(65535, 'a') + "\nb\n",
-                                      std::string(65536, 'a') + "\nb", std::string(65537, 'a') + "\n" + std::string(200000, 'c')};
+                                      std::string(65536, 'a') + "\nb",
+                                      std::string(65537, 'a') + "\n" + std::string(200000, 'c')};
     std::string many;
     for (int i = 0; i < 30000; ++i) many += "\tmovl $" + std::to_string(i) + ",%eax\n";
     texts.push_back(many);
