@@ -1,10 +1,13 @@
 #include "instrument/CcTable.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "model/ListUtils.h"
+#include "model/Output.h"
 #include "model/Show.h"
 
 namespace pellork {
@@ -73,7 +76,10 @@ void forPointLines(const Point& p, Emit emit) {
     for (const auto& z : zeroLongs()) emit(z);
 }
 
-AsmLine mkPseudo0(std::string text) { return Pseudo{0, std::move(text)}; }
+AsmLine mkPseudo0(std::string text) { return AsmLine(std::in_place_type<Pseudo>, 0, std::move(text)); }
+
+// A row made in its place: the text is copied once, into the line itself.
+AsmLine pseudo0(std::string_view text) { return AsmLine(std::in_place_type<Pseudo>, 0, std::string(text)); }
 
 }  // namespace
 
@@ -156,7 +162,93 @@ PELLORK_FIXED_LINE(lineCommentCounts, kCommentLead + "number of filenames, funcn
 PELLORK_FIXED_LINE(lineLongMagicBuckets, kLongLead + ".Lzorvane_magic_buckets")
 PELLORK_FIXED_LINE(lineMagicBucketsLabel, ".Lzorvane_magic_buckets:")
 PELLORK_FIXED_LINE(lineCommentEnd, kCommentLead + "---- end of the cost centers ----")
+PELLORK_FIXED_LINE(lineLongZero, kLongLead + "0")
 #undef PELLORK_FIXED_LINE
+
+// A number's decimal text, made once for the rows that show it.
+struct Digits {
+    char text[16];
+    std::uint8_t size;
+};
+
+Digits digitsOf(std::int32_t n) {
+    Digits d{};
+    d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text);
+    return d;
+}
+
+inline char* put(char* p, std::string_view s) {
+    copyBytes(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// Copies the whole block, then keeps only the digits: p needs 16 bytes.
+inline char* put(char* p, const Digits& d) {
+    std::memcpy(p, d.text, 16);
+    return p + d.size;
+}
+
+constexpr std::string_view kLongLeadText = "\t.long ";
+
+// "\t.long n".
+AsmLine longLine(const Digits& n) {
+    char text[32];
+    char* p = put(text, kLongLeadText);
+    p = put(p, n);
+    return pseudo0(std::string_view(text, static_cast<std::size_t>(p - text)));
+}
+
+AsmLine longLine(std::int32_t n) { return longLine(digitsOf(n)); }
+
+// lead and "(file,line,func)".
+AsmLine tripleLine(std::string_view lead, const Digits& file, const Digits& line, const Digits& func) {
+    char text[80];
+    char* p = put(text, lead);
+    *p++ = '(';
+    p = put(p, file);
+    *p++ = ',';
+    p = put(p, line);
+    *p++ = ',';
+    p = put(p, func);
+    *p++ = ')';
+    return pseudo0(std::string_view(text, static_cast<std::size_t>(p - text)));
+}
+
+// The raw row of a point: its file's part, its line, its function's part.
+AsmLine rawPointLine(const std::string& head, std::int32_t line, const std::string& tail) {
+    // Short rows, most of them, are put together on the stack.
+    char row[256];
+    if (head.size() + tail.size() <= sizeof row - 16) {
+        char* p = put(row, head);
+        if (line < 0) *p++ = '(';
+        p = writeInt(p, line);
+        if (line < 0) *p++ = ')';
+        p = put(p, tail);
+        return pseudo0(std::string_view(row, static_cast<std::size_t>(p - row)));
+    }
+    std::string text;
+    text.reserve(head.size() + 13 + tail.size());
+    text += head;
+    appendIntArg(text, line);
+    text += tail;
+    return mkPseudo0(std::move(text));
+}
+
+AsmLine itemLine(const std::string& s) {
+    std::string text;
+    text.reserve(kItemLead.size() + s.size());
+    text += kItemLead;
+    text += s;
+    return mkPseudo0(std::move(text));
+}
+
+AsmLine quotedCommentLine(const std::string& s) {
+    std::string text = kCommentLead;
+    appendQuoted(text, s);
+    return mkPseudo0(std::move(text));
+}
+
+AsmLine byteRow(char c) { return pseudo0(byteLine(static_cast<unsigned char>(c))); }
 
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point
@@ -167,45 +259,80 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     co_yield lineCommentEmpty();
     co_yield lineCommentStart();
     co_yield lineCommentFileNames();
-    for (const auto& f : files) co_yield mkPseudo0(kItemLead + f);
+    for (const auto& f : files) co_yield itemLine(f);
     co_yield lineCommentFuncNames();
-    for (const auto& g : funcs) co_yield mkPseudo0(kItemLead + g.second);
+    for (const auto& g : funcs) co_yield itemLine(g.second);
     co_yield lineCommentRawPoints();
-    // The first row that reads line numbers: an unreadable one fails here,
-    // after the rows in front of it were delivered. A point's cost centre is
-    // its file, line and function, which its indices name.
-    for (const auto& p : points) {
-        CostCentre c = CC{files[static_cast<std::size_t>(p.file)], p.line,
-                          funcs[static_cast<std::size_t>(p.func)].first};
-        co_yield mkPseudo0(kItemLead + showCostCentre(c));
+    // A point's cost centre is its file, line and function, which its indices
+    // name: each name's quoted part of the row is made once.
+    std::vector<std::string> fileHeads, funcTails;
+    fileHeads.reserve(files.size());
+    for (const auto& f : files) {
+        std::string head = kItemLead + "CC ";
+        appendQuoted(head, f);
+        head += ' ';
+        fileHeads.push_back(std::move(head));
     }
+    funcTails.reserve(funcs.size());
+    for (const auto& g : funcs) {
+        std::string tail = " ";
+        appendQuoted(tail, g.first);
+        funcTails.push_back(std::move(tail));
+    }
+    // The first row that reads line numbers: an unreadable one fails here,
+    // after the rows in front of it were delivered. The numbers read are
+    // kept, as text, for the rows behind.
+    std::vector<Digits> lines;
+    lines.reserve(points.size());
+    for (const auto& p : points) {
+        std::int32_t line = p.line.value();
+        lines.push_back(digitsOf(line));
+        co_yield rawPointLine(fileHeads[static_cast<std::size_t>(p.file)], line,
+                              funcTails[static_cast<std::size_t>(p.func)]);
+    }
+    // The name indices as text.
+    std::vector<Digits> indices;
+    indices.reserve(std::max(files.size(), funcs.size()));
+    for (std::size_t i = 0; i < std::max(files.size(), funcs.size()); ++i)
+        indices.push_back(digitsOf(static_cast<std::int32_t>(i)));
+    auto index = [&](std::int32_t i) -> const Digits& { return indices[static_cast<std::size_t>(i)]; };
+    // The record words of the indices, each line made once and copied.
+    std::vector<AsmLine> indexLongs;
+    indexLongs.reserve(indices.size());
+    for (const Digits& d : indices) indexLongs.push_back(longLine(d));
+    constexpr std::string_view kItemLeadText = "\t#    ";
+    constexpr std::string_view kCommentLeadText = "\t# ";
     co_yield lineCommentCookedPoints();
-    for (const auto& p : points) co_yield mkPseudo0(kItemLead + showIntTriple(p.triple()));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        co_yield tripleLine(kItemLeadText, index(points[i].file), lines[i], index(points[i].func));
     co_yield lineData();
     co_yield align4Line();
     co_yield lineMagicTableLabel();
     co_yield lineCommentCounts();
-    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(files.size())));
-    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(funcs.size())));
-    co_yield mkPseudo0(kLongLead + showInt(static_cast<std::int32_t>(points.size())));
+    co_yield longLine(static_cast<std::int32_t>(files.size()));
+    co_yield longLine(static_cast<std::int32_t>(funcs.size()));
+    co_yield longLine(static_cast<std::int32_t>(points.size()));
     co_yield lineLongMagicBuckets();
     for (const auto& f : files) {
-        std::vector<std::string> rows;
-        forStringLines(f, [&](std::string l) { rows.push_back(std::move(l)); });
-        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+        co_yield quotedCommentLine(f);
+        for (char ch : f) co_yield byteRow(ch);
+        co_yield byteRow(0);
     }
     for (const auto& g : funcs) {
-        std::vector<std::string> rows;
-        forStringLines(g.second, [&](std::string l) { rows.push_back(std::move(l)); });
-        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+        co_yield quotedCommentLine(g.second);
+        for (char ch : g.second) co_yield byteRow(ch);
+        co_yield byteRow(0);
     }
     co_yield align4Line();
     co_yield lineMagicBucketsLabel();
-    for (const auto& p : points) {
-        std::vector<std::string> rows;
-        rows.reserve(8);
-        forPointLines(p.triple(), [&](std::string l) { rows.push_back(std::move(l)); });
-        for (auto& r : rows) co_yield mkPseudo0(std::move(r));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Digits& file = index(points[i].file);
+        const Digits& func = index(points[i].func);
+        co_yield tripleLine(kCommentLeadText, file, lines[i], func);
+        co_yield indexLongs[static_cast<std::size_t>(points[i].file)];
+        co_yield longLine(lines[i]);
+        co_yield indexLongs[static_cast<std::size_t>(points[i].func)];
+        for (int z = 0; z < 4; ++z) co_yield lineLongZero();
     }
     co_yield lineCommentEmpty();
     co_yield lineCommentEnd();

@@ -1,5 +1,6 @@
 #include "instrument/Render.h"
 
+#include <array>
 #include <cstdint>
 
 #include "model/ListUtils.h"
@@ -16,10 +17,6 @@ bool survives(const AsmLine& l) {
 }
 
 }  // namespace
-
-bool isStabDirective(std::string_view text) {
-    return dropLeadingWhite(text).substr(0, 5) == ".stab";
-}
 
 Generator<std::string> renderFinal(Generator<AsmLine> lines) {
     while (auto l = lines.pull())
@@ -39,8 +36,18 @@ public:
         if (e.text.empty() || e.op != i.op || e.operands.identity() != i.operands.identity()) return nullptr;
         return &e.text;
     }
-    void add(const Insn& i, const std::string& text) {
+    // Offers the text of an instruction that find did not know. A list is
+    // kept only once it comes round a second time: most lists the program
+    // makes belong to one access and never repeat. The first sighting is
+    // only an address, which another list may take later; that list's own
+    // text is what is then kept.
+    void offer(const Insn& i, std::string_view text) {
         Entry& e = slots_[slot(i)];
+        if (e.seen != i.operands.identity() || e.seenOp != i.op) {
+            e.seen = i.operands.identity();
+            e.seenOp = i.op;
+            return;
+        }
         e.op = i.op;
         e.operands = i.operands;
         e.text = text;
@@ -51,6 +58,8 @@ private:
         Opcode op{};
         SharedVec<Operand> operands;
         std::string text;
+        const void* seen = nullptr;
+        Opcode seenOp{};
     };
     static constexpr std::size_t kSlots = 64;
     static std::size_t slot(const Insn& i) {
@@ -59,6 +68,15 @@ private:
     }
     Entry slots_[kSlots];
 };
+
+// The final text of each instruction without operands: tab and mnemonic.
+const std::array<std::string, kOpcodeCount> kBareTexts = [] {
+    std::array<std::string, kOpcodeCount> v;
+    for (int o = 0; o < kOpcodeCount; ++o)
+        v[static_cast<std::size_t>(o)] = "\t" + std::string(ppOpcode(opcodeFromOrdinal(o)));
+    return v;
+}();
+
 // An instruction the program made itself (a counter increment, loop control,
 // a hook call), as opposed to an input instruction: only those repeat.
 bool isMade(const Insn& i) {
@@ -72,24 +90,41 @@ bool isMade(const Insn& i) {
 }  // namespace
 
 void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err) {
-    // One scratch text for every line: rendering allocates nothing per line.
-    std::string text;
+    // Lines are written straight into the output's buffer.
+    TextBuffer& text = out.buffer();
     RepeatedText repeated;
     while (auto l = lines.pull()) {
-        if (!survives(*l)) continue;
-        const Real* r = std::get_if<Real>(l);
-        const bool repeats = r && r->insn.operands.identity() && isMade(r->insn);
-        if (repeats) {
-            if (const std::string* t = repeated.find(r->insn)) {
-                out.write(*t);
-                continue;
-            }
+        switch (l->index()) {
+        case 0: {
+            const Pseudo& p = *std::get_if<Pseudo>(&*l);
+            if (isStabDirective(p.text)) continue;
+            text.appendLine(p.text);  // the final form of a Pseudo line is its text
+            break;
         }
-        text.clear();
-        appendAsmLine(text, PPMode::PPFinal, *l);
-        text += '\n';
-        if (repeats) repeated.add(r->insn, text);
-        out.write(text);
+        case 1: text.appendLine(std::get_if<Label>(&*l)->text); break;
+        default: {
+            const Real& r = *std::get_if<Real>(&*l);
+            if (r.insn.operands.empty()) {
+                text.appendLine(kBareTexts[static_cast<std::size_t>(ordinal(r.insn.op))]);
+                break;
+            }
+            const bool repeats = r.insn.operands.identity() && isMade(r.insn);
+            const std::string* known = repeats ? repeated.find(r.insn) : nullptr;
+            if (known) {
+                text.append(*known);
+                break;
+            }
+            std::size_t start = text.size();
+            try {
+                writeFinalInsnLine(text, r.insn);
+            } catch (...) {
+                text.truncate(start);  // no part of a line goes out
+                throw;
+            }
+            if (repeats) repeated.offer(r.insn, text.view().substr(start));
+        }
+        }
+        out.lineDone();
     }
     hook.copyTo(out);
     if (hasFlag("-v")) {

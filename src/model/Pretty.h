@@ -10,6 +10,8 @@
 
 namespace pellork {
 
+class TextBuffer;
+
 // Named printing operations.
 std::string_view ppReg(Register r);
 std::string ppConst(PPMode m, const Const& c);
@@ -35,6 +37,11 @@ void appendAddrMode(std::string& out, const AddrMode& a);
 void appendOperand(std::string& out, const Operand& o);
 void appendInsn(std::string& out, PPMode m, const Insn& i);
 void appendAsmLine(std::string& out, PPMode m, const AsmLine& l);
+// The final text of the line and its newline, written straight into the
+// buffer: the text appendAsmLine gives in the final mode.
+void writeFinalLine(TextBuffer& out, const AsmLine& l);
+// The same for an instruction line.
+void writeFinalInsnLine(TextBuffer& out, const Insn& i);
 
 // The Pretty interface: ppMode for each of the 13 printable types, and the
 // derived ppFinal, ppDebug and ppList.

@@ -1,5 +1,7 @@
 #include "model/Show.h"
 
+#include <cstring>
+
 namespace pellork {
 
 std::string showInt(std::int32_t n) { return std::to_string(n); }
@@ -9,6 +11,51 @@ std::string showIntArg(std::int32_t n) {
     return std::to_string(n);
 }
 
+char* writeInt(char* out, std::int32_t n) {
+    // Digits are produced from the magnitude, which INT_MIN has too, two at
+    // a time from the last, straight into their places.
+    static constexpr char kPairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+        "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+    std::uint32_t m = static_cast<std::uint32_t>(n);
+    if (n < 0) {
+        *out++ = '-';
+        m = 0u - m;
+    }
+    int digits = 1;
+    for (std::uint32_t bound = 10; digits < 10 && m >= bound; bound *= 10) ++digits;
+    char* end = out + digits;
+    char* d = end;
+    while (m >= 100) {
+        std::uint32_t r = m % 100;
+        m /= 100;
+        d -= 2;
+        d[0] = kPairs[2 * r];
+        d[1] = kPairs[2 * r + 1];
+    }
+    if (m >= 10) {
+        d[-2] = kPairs[2 * m];
+        d[-1] = kPairs[2 * m + 1];
+    } else {
+        d[-1] = static_cast<char>('0' + m);
+    }
+    return end;
+}
+
+void appendInt(std::string& out, std::int32_t n) {
+    char text[12];
+    out.append(text, static_cast<std::size_t>(writeInt(text, n) - text));
+}
+
+void appendIntArg(std::string& out, std::int32_t n) {
+    char text[14];
+    char* p = text;
+    if (n < 0) *p++ = '(';
+    p = writeInt(p, n);
+    if (n < 0) *p++ = ')';
+    out.append(text, static_cast<std::size_t>(p - text));
+}
+
 void appendQuoted(std::string& out, std::string_view s) {
     static constexpr std::string_view kAscii[32] = {
         "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",  "b",   "t",   "n",
@@ -16,6 +63,19 @@ void appendQuoted(std::string& out, std::string_view s) {
         "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
     out += '"';
     for (std::size_t i = 0; i < s.size(); ++i) {
+        // A run of printable characters other than the quote and the
+        // backslash stands for itself.
+        std::size_t run = i;
+        while (run < s.size()) {
+            unsigned char r = static_cast<unsigned char>(s[run]);
+            if (r < 32 || r > 126 || r == '"' || r == '\\') break;
+            ++run;
+        }
+        if (run > i) {
+            out.append(s.data() + i, run - i);
+            i = run;
+            if (i == s.size()) break;
+        }
         unsigned char c = static_cast<unsigned char>(s[i]);
         bool hasNext = i + 1 < s.size();
         unsigned char next = hasNext ? static_cast<unsigned char>(s[i + 1]) : 0;
@@ -55,14 +115,23 @@ std::string showCostCentre(const CostCentre& cc) {
     std::string out = "CC ";
     appendQuoted(out, c.file);
     out += ' ';
-    out += showIntArg(c.line.value());
+    appendIntArg(out, c.line.value());
     out += ' ';
     appendQuoted(out, c.func);
     return out;
 }
 
 std::string showIntTriple(const std::array<std::int32_t, 3>& t) {
-    return "(" + showInt(t[0]) + "," + showInt(t[1]) + "," + showInt(t[2]) + ")";
+    char text[40];
+    char* p = text;
+    *p++ = '(';
+    p = writeInt(p, t[0]);
+    *p++ = ',';
+    p = writeInt(p, t[1]);
+    *p++ = ',';
+    p = writeInt(p, t[2]);
+    *p++ = ')';
+    return std::string(text, p);
 }
 
 std::string_view showRegister(Register r) {

@@ -14,6 +14,11 @@ namespace pellork {
 std::string showInt(std::int32_t n);
 // Integer at argument position: a negative one is wrapped in parentheses.
 std::string showIntArg(std::int32_t n);
+// The text of showInt written at out (at most 11 bytes); returns its end.
+char* writeInt(char* out, std::int32_t n);
+// showInt and showIntArg appended to out.
+void appendInt(std::string& out, std::int32_t n);
+void appendIntArg(std::string& out, std::int32_t n);
 // Text between double quotes with the escapes of a string literal.
 std::string showQuoted(std::string_view s);
 void appendQuoted(std::string& out, std::string_view s);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "instrument/CcTable.h"
 #include "Lines.h"
+#include "model/Show.h"
 
 using namespace pellork;
 using namespace pellork::testing;
@@ -161,4 +163,32 @@ TEST(CcTable, UnreadableLineNumberFailsAtItsRawPoint) {
                                    "\t# ", "\t# ---- start of the cost centers ----", "\t# file names:",
                                    "\t#    x.c", "\t# canonicalised function names:", "\t#    f(x.c)",
                                    "\t# raw source points:", "\t#    CC \"x.c\" 4 \"f\""}));
+}
+
+// The point rows agree with the general forms of their cost centre and
+// triple: names short and long (past what a row built on the stack holds),
+// quotes and bytes that need escapes, lines negative, zero and at both ends
+// of the 32-bit range, and many names so that indices grow.
+TEST(CcTable, PointRowsAgreeWithTheGeneralForms) {
+    std::vector<std::string> files = {"a.c", std::string(300, 'f'), "q\"\\\xe9.c", std::string(120, 'g')};
+    std::vector<std::string> funcs = {"main", std::string(250, 'h'), "", "x\ny"};
+    std::vector<std::int32_t> lineNos = {0, 1, -1, 12, -3, INT32_MAX, INT32_MIN, 1000000, 99};
+    std::vector<CostCentre> ccs;
+    for (int i = 0; i < 40; ++i)
+        ccs.push_back(cc(i < 4 ? files[i % 4] : files[i % 4] + std::to_string(i), lineNos[i % lineNos.size()],
+                         funcs[i % 4] + std::to_string(i / 2)));
+    std::vector<std::string> t = table(ccs);
+
+    std::vector<CookedPoint> points = cookPoints(ccs);
+    std::vector<std::string> raw, cooked, records;
+    for (std::size_t i = 0; i < ccs.size(); ++i) {
+        raw.push_back("\t#    " + showCostCentre(ccs[i]));
+        cooked.push_back("\t#    " + showIntTriple(points[i].triple()));
+        records.push_back("\t# " + showIntTriple(points[i].triple()));
+        for (std::int32_t x : points[i].triple()) records.push_back("\t.long " + std::to_string(x));
+        for (int z = 0; z < 4; ++z) records.push_back("\t.long 0");
+    }
+    EXPECT_EQ(between(t, "\t# raw source points:", "\t# cooked source points:"), raw);
+    EXPECT_EQ(between(t, "\t# cooked source points:", "\t.data"), cooked);
+    EXPECT_EQ(between(t, ".Lzorvane_magic_buckets:", "\t# "), records);
 }

@@ -85,6 +85,19 @@ TEST(IsStabDirective, AfterWhiteSpaceTheFirstFiveCharacters) {
         {"\t# .stabs x", false},
         {"\t.Stabs x", false},
         {"x.stabs", false},
+        // Behind a leading tab: a dot at once, more white space, anything else.
+        {"\t.stab", true},
+        {"\t.stabn 68,0,3,.LM1", true},
+        {"\t.stax", false},
+        {"\t.st", false},
+        {"\t.", false},
+        {"\t\t.stabs x", true},
+        {"\t \v.stabd", true},
+        {std::string("\t\xa0.stabs"), true},
+        {"\t\t", false},
+        {"\t#.stab", false},
+        {"\tx.stab", false},
+        {"\t.long 0", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isStabDirective(c.text), c.stab) << c.text;
 }
@@ -146,4 +159,73 @@ TEST(WriteOutput, VerboseReportsDoneAfterTheOutput) {
     writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), none, o, e2);
     e2.flush();
     EXPECT_EQ(err2.read(), "");
+}
+
+namespace {
+
+// Instructions the program makes itself: they share operand lists.
+AsmLine made(Opcode op, const SharedVec<Operand>& ops) { return Real{0, NoCC{}, Insn{DontAnnMe{}, op, ops}}; }
+
+// Lines made one at a time, each with a fresh operand list of its own that
+// is gone once the line is written: the next list may take its memory.
+Generator<AsmLine> freshListsOneByOne(int n) {
+    for (int i = 0; i < n; ++i) {
+        AsmLine l = made(Opcode::O_addl, SharedVec<Operand>({OP_LIT{constOf(posNum(std::to_string(i)))},
+                                                             OP_D{constOf(posName("zorvane_icount"))}}));
+        co_yield std::move(l);
+    }
+}
+
+}  // namespace
+
+// Texts remembered for repeated instructions are those of the lines
+// themselves: the same list under another opcode, other lists, input
+// instructions that share a list, and lists made and dropped one by one.
+TEST(WriteOutput, RepeatedInstructionsAgreeWithTheirOwnText) {
+    SharedVec<Operand> counter({OP_LIT{constOf(posNum("1"))}, OP_D{constOf(posName("zorvane_icount"))}});
+    SharedVec<Operand> carry({OP_LIT{constOf(posNum("0"))}, OP_D{Const{{posNum("4"), posName("zorvane_icount")}}}});
+    SharedVec<Operand> save({OP_REG{Register::EAX}});
+    Insn input = annotatedInsn("addl $1,zorvane_icount");
+    std::vector<AsmLine> lines;
+    for (int round = 0; round < 3; ++round) {
+        lines.push_back(made(Opcode::O_addl, counter));
+        lines.push_back(made(Opcode::O_adcl, carry));
+        lines.push_back(made(Opcode::O_subl, counter));
+        lines.push_back(made(Opcode::O_pushl, save));
+        lines.push_back(made(Opcode::O_popl, save));
+        lines.push_back(made(Opcode::O_pushfl, {}));
+        // An input instruction holding a shared list is written from its own fields.
+        lines.push_back(Real{1, NoCC{}, Insn{input.anns, Opcode::O_addl, carry}});
+        lines.push_back(Pseudo{2, "\t.stabn 68,0,1,.LM1"});
+        lines.push_back(Label{3, ".LM1:"});
+    }
+    std::string expected;
+    for (const auto& l : lines)
+        if (std::get_if<Pseudo>(&l) == nullptr || !isStabDirective(std::get<Pseudo>(l).text))
+            expected += ppAsmLineFinal(l) + "\n";
+    HookSource none;
+    EXPECT_EQ(written(lines, none), expected);
+
+    std::string counted;
+    for (int i = 0; i < 200; ++i) counted += "\taddl $" + std::to_string(i) + ",zorvane_icount\n";
+    TempFile out;
+    Output o(out.fd(), 64);
+    writeOutput(freshListsOneByOne(200), none, o, o);
+    o.flush();
+    EXPECT_EQ(out.read(), counted);
+}
+
+// Every opcode written without operands, and with one, gives its final text.
+TEST(WriteOutput, EveryOpcodeAgreesWithItsFinalText) {
+    std::vector<AsmLine> lines;
+    std::string expected;
+    for (int o = 0; o < kOpcodeCount; ++o) {
+        for (AsmLine l : {made(opcodeFromOrdinal(o), {}),
+                          made(opcodeFromOrdinal(o), SharedVec<Operand>({OP_REG{Register::ECX}}))}) {
+            expected += ppAsmLineFinal(l) + "\n";
+            lines.push_back(std::move(l));
+        }
+    }
+    HookSource none;
+    EXPECT_EQ(written(lines, none), expected);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "model/Output.h"
 #include "model/Pretty.h"
 
 using namespace pellork;
@@ -104,4 +107,112 @@ TEST(PrettyLines, AnnotatedDumpLineMarkerColumn) {
     // The marker starts right after the 46th character of the line.
     EXPECT_EQ(text.substr(46, 7), " # ANN ");
     EXPECT_EQ(text.substr(53), "r4: -4(%ebp)\n             CC = a.c:3 f");
+}
+
+namespace {
+
+// Operands of every shape, with texts of the lengths where copying changes
+// method (0, 3, 4, 8, 16, 17 bytes and far longer), signs that the first
+// term loses or keeps, and texts that start with "+" themselves.
+std::vector<Operand> operandShapes() {
+    std::vector<Operand> v;
+    for (int r = 0; r < kRegisterCount; ++r) v.push_back(reg(static_cast<Register>(r)));
+    for (std::size_t n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 300}) {
+        std::string name(n, 'n');
+        v.push_back(OP_D{constOf(posName(name))});
+        v.push_back(OP_LIT{Const{{Neg{UF_NUM{name}}}}});
+        v.push_back(disp(constOf(posLabel(name)), AM_IS{Register::EDX, name}));
+        v.push_back(disp(Const{{posName(name), posNum("4")}}, AM_BIS{Register::ESP, Register::EBP, "8"}));
+    }
+    v.push_back(OP_D{Const{{posNum("+5")}}});
+    v.push_back(OP_D{Const{{Neg{UF_NUM{"+5"}}}}});
+    v.push_back(disp(Const{{Neg{UF_NAME{""}}}}, AM_B{Register::EBP}));
+    v.push_back(OP_D{Const{{posName(""), posNum("3")}}});
+    v.push_back(OP_D{Const{{posName(""), posName(""), Neg{UF_NUM{"2"}}}}});
+    v.push_back(OP_LIT{Const{{Pos{UF_NUM{"++"}}, Pos{UF_NAME{"+x"}}}}});
+    v.push_back(OP_D{Const{{Neg{ufTimes(UF_NUM{"2"}, ufTimes(UF_NAME{"n"}, UF_LABEL{".L1"}))}, posNum("1")}}});
+    v.push_back(OP_D{Const{}});
+    v.push_back(OP_A{AM_B{Register::ST_7}});
+    v.push_back(OP_A{AM_BI{Register::ST_1, Register::AH}});
+    v.push_back(opStar(opStar(disp(num("8"), AM_B{Register::EAX}))));
+    return v;
+}
+
+}  // namespace
+
+// The final line written straight into a buffer is the final text of the
+// general form and a newline, for every opcode and operand shape, whether or
+// not the buffer has to grow inside the line.
+TEST(PrettyLines, WrittenFinalLineAgreesWithTheGeneralForm) {
+    std::vector<Operand> shapes = operandShapes();
+    std::vector<AsmLine> lines;
+    for (std::size_t n : {0, 1, 3, 4, 8, 15, 16, 17, 100, 5000}) {
+        lines.emplace_back(std::in_place_type<Pseudo>, 1, std::string(n, 'p'));
+        lines.emplace_back(std::in_place_type<Label>, 2, std::string(n, 'l') + ":");
+    }
+    lines.emplace_back(std::in_place_type<Pseudo>, 3, std::string("\t.ascii \"\xe9\\0\"\r", 14));
+    std::size_t k = 0;
+    for (int o = 0; o < kOpcodeCount; ++o) {
+        for (std::size_t count = 0; count <= 3; ++count) {
+            std::vector<Operand> ops;
+            for (std::size_t j = 0; j < count; ++j) ops.push_back(shapes[k++ % shapes.size()]);
+            lines.push_back(Real{4, NoCC{}, insn(opcodeFromOrdinal(o), ops)});
+        }
+    }
+    for (const auto& s : shapes) lines.push_back(Real{5, NoCC{}, insn(Opcode::O_movl, {s, s})});
+
+    std::string expected;
+    TextBuffer all(1);
+    for (const auto& l : lines) {
+        std::string general = ppAsmLineFinal(l) + "\n";
+        expected += general;
+        TextBuffer one(1);
+        writeFinalLine(one, l);
+        ASSERT_EQ(one.view(), general);
+        writeFinalLine(all, l);
+    }
+    // Lines written one behind the other keep every earlier line intact.
+    EXPECT_EQ(all.view(), expected);
+}
+
+TEST(TextBuffer, GrowsKeepingTextAndUncommittedBytes) {
+    TextBuffer b(1);
+    b.append("abc");
+    b.put('d');
+    EXPECT_EQ(b.view(), "abcd");
+    // Bytes written behind the end but not yet committed survive growth.
+    char* p = b.room(b.cursor(), 2);
+    *p++ = 'e';
+    *p++ = 'f';
+    p = b.room(p, 1000);
+    std::memset(p, 'g', 1000);
+    b.commit(p + 1000);
+    EXPECT_EQ(b.view(), "abcdef" + std::string(1000, 'g'));
+    b.truncate(2);
+    EXPECT_EQ(b.view(), "ab");
+    b.clear();
+    EXPECT_TRUE(b.empty());
+    b.append("");
+    EXPECT_EQ(b.size(), 0u);
+}
+
+TEST(TextBuffer, LinesAppendedWhole) {
+    TextBuffer b(1);
+    for (std::size_t n : {0, 1, 3, 4, 8, 16, 17, 200}) b.appendLine(std::string(n, 'x'));
+    std::string expected;
+    for (std::size_t n : {0, 1, 3, 4, 8, 16, 17, 200}) expected += std::string(n, 'x') + "\n";
+    EXPECT_EQ(b.view(), expected);
+}
+
+// Every length, across each change of copying method, copies exactly its
+// bytes and nothing behind them.
+TEST(TextBuffer, CopyBytesOfEveryShortLength) {
+    char from[100], to[120];
+    for (int i = 0; i < 100; ++i) from[i] = static_cast<char>('A' + i % 50);
+    for (std::size_t n = 0; n <= 100; ++n) {
+        std::memset(to, '#', sizeof to);
+        copyBytes(to, from, n);
+        EXPECT_EQ(std::string(to, n), std::string(from, n)) << n;
+        EXPECT_EQ(std::string(to + n, 20), std::string(20, '#')) << n;
+    }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+#include <vector>
+
 #include "model/Show.h"
 
 using namespace pellork;
@@ -68,4 +72,57 @@ TEST(LineNumberText, ReadsOnlyWholeDecimalIntegers) {
             }
         }
     }
+}
+
+// The integer writers give the text of the general form on every edge of the
+// 32-bit range and around every change of digit count.
+TEST(ShowForms, IntegerWritersAgreeWithTheGeneralForm) {
+    std::vector<std::int32_t> values = {0, 1, -1, 9, 10, -10, 99, 100, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+    for (std::int64_t p = 10; p <= 1000000000; p *= 10)
+        for (std::int64_t d : {-1, 0, 1})
+            for (std::int64_t sign : {1, -1}) values.push_back(static_cast<std::int32_t>(sign * (p + d)));
+    for (std::int32_t n = -1000; n <= 1000; n += 7) values.push_back(n);
+    for (std::int32_t n : values) {
+        std::string general = std::to_string(n);
+        char text[16];
+        std::memset(text, '#', sizeof text);
+        char* end = writeInt(text, n);
+        EXPECT_EQ(std::string(text, end), general);
+        EXPECT_EQ(text[end - text], '#');  // nothing written past the end
+        EXPECT_EQ(showInt(n), general);
+        std::string appended = "x";
+        appendInt(appended, n);
+        EXPECT_EQ(appended, "x" + general);
+        std::string arg = "y";
+        appendIntArg(arg, n);
+        EXPECT_EQ(arg, "y" + (n < 0 ? "(" + general + ")" : general));
+        EXPECT_EQ(showIntArg(n), arg.substr(1));
+    }
+    EXPECT_EQ(showIntTriple({INT32_MIN, 0, INT32_MAX}), "(-2147483648,0,2147483647)");
+}
+
+// Quoting whole runs of plain characters at once gives the text of quoting
+// character by character, wherever the runs start and end.
+TEST(ShowQuoted, RunsOfPlainCharactersAndEscapesMixed) {
+    auto oneByOne = [](std::string_view s) {
+        std::string out = "\"";
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            std::string q = showQuoted(s.substr(i, 1));
+            std::string body = q.substr(1, q.size() - 2);
+            out += body;
+            // The separators depend on the next character.
+            unsigned char c = static_cast<unsigned char>(s[i]);
+            bool hasNext = i + 1 < s.size();
+            if (hasNext && c == 14 && s[i + 1] == 'H') out += "\\&";
+            if (hasNext && c >= 128 && s[i + 1] >= '0' && s[i + 1] <= '9') out += "\\&";
+        }
+        return out + "\"";
+    };
+    std::vector<std::string> cases = {std::string(300, 'a'), "\"quoted\" \\path\\ ok", "\x0eHello\x0e" "H",
+                                      "\xe9" "1234\xff" "x\x7f" "9", std::string("a\0b", 3), "plain text",
+                                      "tail\\", "\"", "mixed\tcontrol\n" + std::string(40, 'z') + "\x80"};
+    for (const auto& s : cases) EXPECT_EQ(showQuoted(s), oneByOne(s)) << s;
+    std::string out = "pre";
+    appendQuoted(out, "a\"b");
+    EXPECT_EQ(out, "pre\"a\\\"b\"");
 }
