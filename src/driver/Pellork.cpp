@@ -58,7 +58,11 @@ Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generato
                               Generator<AsmLine> ccs) {
     if (level == 0) return simplified;
     if (level == 1) return level1;
-    return synthLevel2(std::move(ccs));
+    // When neither this stage nor the next is printed, level 2 makes its
+    // program in the larger lines that only the final text needs.
+    if (dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level))
+        return synthLevel2(std::move(ccs));
+    return synthLevel2Text(std::move(ccs));
 }
 
 // Steps from the input to the output: the stages wired as streams, each dump

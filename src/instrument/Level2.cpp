@@ -4,10 +4,14 @@
 
 #include <array>
 #include <deque>
+#include <exception>
 #include <string>
 
 #include "instrument/CcTable.h"
+#include "instrument/Render.h"
 #include "model/ListUtils.h"
+#include "model/Output.h"
+#include "model/Pretty.h"
 #include "model/Show.h"
 #include "x86/Classify.h"
 
@@ -215,7 +219,7 @@ Operand recordOperand(std::int32_t k) {
     std::vector<SignedFormula> terms;
     terms.reserve(2);
     terms.push_back(posMagicBucketsImm());
-    terms.emplace_back(std::in_place_type<Pos>, Pos{UF_NUM{showInt(28 * k)}});
+    terms.push_back(posNum(showInt(28 * k)));
     return Operand(std::in_place_type<OP_D>, OP_D{Const{std::move(terms)}});
 }
 
@@ -253,30 +257,78 @@ std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine
     return {k + 1, hookLines(r->line, r->cc, std::move(r->insn), std::move(sequences))};
 }
 
-Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
-    // Everything before the first line: the whole stage, its count of
-    // instrumented instructions and the cost centres it supplies. The stage
-    // is held compactly while it waits, each line marked with whether it is
-    // instrumented.
-    LineStore held;
-    std::size_t used = 0;
+namespace {
+
+// The program held while the supply/usage check waits for the whole stage.
+struct HeldProgram {
+    LineStore lines;
     CcTableBuilder supplied;  // the cooked points of the supplied cost centres
+};
+
+// Takes the whole stage, each line marked with whether it is instrumented,
+// and checks that every instrumented instruction has its cost centre.
+void holdProgram(Generator<AsmLine>& ccs, HeldProgram& h) {
+    std::size_t used = 0;
     while (auto l = ccs.pull()) {
         bool instrumented = false;
         if (const Real* r = std::get_if<Real>(&*l)) {
             instrumented = hasAccessAnn(r->insn.anns);
             if (instrumented) ++used;
-            if (r->cc.isCC()) supplied.add(r->cc);
+            if (r->cc.isCC()) h.supplied.add(r->cc);
         }
-        held.push(*l, instrumented);
+        h.lines.push(*l, instrumented);
     }
-    if (supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
+    if (h.supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
+}
+
+// Rows joined into text lines of about this size.
+constexpr std::size_t kRowBlock = 16384;
+
+// The table's rows joined into text lines. A row that fails to be made ends
+// the block in front of it: the block is delivered, then the failure.
+Generator<AsmLine> joinedRows(Generator<AsmLine> rows) {
+    std::string block;
+    std::exception_ptr failed;
+    for (;;) {
+        AsmLine* row = nullptr;
+        try {
+            row = rows.pull();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (!row || block.size() >= kRowBlock) {
+            if (!block.empty()) {
+                AsmLine joined(std::in_place_type<Pseudo>, 0, std::move(block));
+                co_yield std::move(joined);
+                block.clear();
+            }
+            if (failed) std::rethrow_exception(failed);
+            if (!row) co_return;
+        }
+        const Pseudo* p = std::get_if<Pseudo>(row);
+        if (!p) {
+            co_yield std::move(*row);  // never: the table is all text rows
+            continue;
+        }
+        if (isStabDirective(p->text)) continue;  // dropped from the output anyway
+        if (!block.empty()) block += '\n';
+        block += p->text;
+    }
+}
+
+}  // namespace
+
+Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
+    // Everything before the first line: the whole stage, its count of
+    // instrumented instructions and the cost centres it supplies.
+    HeldProgram held;
+    holdProgram(ccs, held);
 
     // The lines as synthLine2 makes them, threading the instruction number,
     // each hook line made as it is delivered.
     std::int32_t k = 0;
     HookCalls hooks;
-    LineStore::Reader lines = held.read();
+    LineStore::Reader lines = held.lines.read();
     bool instrumented;
     while (AsmLine* l = lines.next(instrumented)) {
         if (instrumented) {
@@ -290,7 +342,43 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
         co_yield std::move(*l);
     }
 
-    Generator<AsmLine> table = supplied.table();
+    Generator<AsmLine> table = held.supplied.table();
+    while (auto t = table.pull()) co_yield std::move(*t);
+}
+
+Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
+    HeldProgram held;
+    holdProgram(ccs, held);
+
+    std::int32_t k = 0;
+    HookCalls hooks;
+    TextBuffer text;
+    LineStore::Reader lines = held.lines.read();
+    bool instrumented;
+    while (AsmLine* l = lines.next(instrumented)) {
+        if (instrumented) {
+            const Real& r = std::get<Real>(*l);
+            // Every failure of the instruction is raised here, before its
+            // first hook line.
+            hooks.reset(k++, r.insn);
+            for (std::size_t j = 0; j < hooks.size(); j += 7) {
+                // The saves, the address, the record and the call: nothing
+                // behind them can start a match of the pass behind, nor fail.
+                text.clear();
+                for (std::size_t s = 0; s < 5; ++s) writeFinalInsnLine(text, hooks.at(j + s));
+                AsmLine joined(std::in_place_type<Pseudo>, r.line,
+                               std::string(text.data(), text.size() - 1));
+                co_yield std::move(joined);
+                for (std::size_t s = 5; s < 7; ++s) {
+                    AsmLine h(std::in_place_type<Real>, r.line, r.cc, hooks.at(j + s));
+                    co_yield std::move(h);
+                }
+            }
+        }
+        co_yield std::move(*l);
+    }
+
+    Generator<AsmLine> table = joinedRows(held.supplied.table());
     while (auto t = table.pull()) co_yield std::move(*t);
 }
 

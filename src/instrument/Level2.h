@@ -32,4 +32,14 @@ std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
 // the synthesised lines follow, then the cost-centre table.
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs);
 
+// The same program for the final text only, in fewer and larger lines: the
+// first five instructions of every hook call stand as one text line, and the
+// table's rows as text lines of many rows each. Written out, it is the text
+// of synthLevel2, and every failure comes after the same text: the lines
+// joined are ones that pull nothing that can fail in between (a hook call's
+// last two instructions stay lines of their own, for the pass behind that
+// looks ahead from them), and a block of rows ends in front of a row that
+// fails. Only for a run that prints neither this stage nor the next.
+Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs);
+
 }  // namespace pellork

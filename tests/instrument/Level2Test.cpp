@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "instrument/Level2.h"
+#include "instrument/Peephole.h"
+#include "instrument/Render.h"
 #include "model/ListUtils.h"
 #include "Lines.h"
 
@@ -307,4 +309,93 @@ TEST(SynthLine2, AccessesOfOneKindWithNewSizes) {
     for (const auto& s : finals(out))
         if (s.rfind("\tcall ", 0) == 0) seen.push_back(s);
     EXPECT_EQ(seen, calls);
+}
+
+namespace {
+
+// The final text of a stream behind the peephole pass, as the output would
+// hold it when the run ends or fails, and the failure.
+struct Written {
+    std::string text, failure;
+};
+Written writtenText(Generator<AsmLine> g) {
+    Written w;
+    Pulled p = pullAll(peephole(std::move(g)));
+    for (const AsmLine& l : p.lines) {
+        if (const Pseudo* s = std::get_if<Pseudo>(&l); s && isStabDirective(s->text)) continue;
+        w.text += ppAsmLineFinal(l);
+        w.text += '\n';
+    }
+    w.failure = p.failure;
+    return w;
+}
+
+}  // namespace
+
+// The larger lines of the text-only synthesis give the same text, cut at the
+// same place by the same failure: accesses of every kind, several per
+// instruction, counter increments the peephole pass joins around them and
+// looks ahead from, failures behind a first access and
+// in the table.
+TEST(SynthLevel2Text, SameTextAndFailuresAsTheLines) {
+    Operand m = OP_A{AM_B{Register::EDI}};
+    auto pendingBehind = [&](Opcode op) {
+        return Insn{SomeAnns{{AnnR{4, m}}, std::make_shared<const RunFailure>(RunFailure("behind"))}, op, {}};
+    };
+    auto counter = [](std::int32_t n) {
+        return std::vector<AsmLine>{realLine(n, Insn{DontAnnMe{}, Opcode::O_pushfl, {}}),
+                                    realLine(n, Insn{DontAnnMe{}, Opcode::O_addl,
+                                                     {OP_LIT{constOf(posNum("2"))},
+                                                      OP_D{constOf(posName("zorvane_icount"))}}}),
+                                    realLine(n, Insn{DontAnnMe{}, Opcode::O_adcl,
+                                                     {OP_LIT{constOf(posNum("0"))},
+                                                      OP_D{Const{{posNum("4"), posName("zorvane_icount")}}}}}),
+                                    realLine(n, Insn{DontAnnMe{}, Opcode::O_popfl, {}})};
+    };
+    auto join = [](std::initializer_list<std::vector<AsmLine>> parts) {
+        std::vector<AsmLine> out;
+        for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    const CostCentre bad = CC{"x.c", LineNumber::ofField("zz"), "f"};
+    std::vector<std::vector<AsmLine>> programs = {
+        {Pseudo{1, "\t.text"}, Label{2, "main:"},
+         realLine(3, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", 3, "main")),
+         realLine(4, annotatedInsn("addl %eax,4(%esp)"), cc("x.c", 4, "main")),
+         realLine(5, annotatedInsn("movsl"), cc("x.c", 5, "main")),
+         realLine(6, annotatedInsn("fstpl -16(%ebp)"), cc("y.c", 6, "g")),
+         realLine(7, annotatedInsn("popl 4(%esp)"), cc("y.c", 7, "g")),
+         Pseudo{8, "\t.stabn 68,0,8,.LM8-main"}},
+        join({counter(1), {realLine(2, annotatedInsn("pushl 8(%ebp)"), cc("x.c", 2, "f"))}, counter(3),
+              counter(4), {realLine(5, annotatedInsn("popl %eax"), cc("x.c", 5, "f"))}, counter(6), counter(7),
+              {realLine(8, annotatedInsn("movl (%eax),%ebx"), cc("x.c", 8, "f"))}}),
+        join({{realLine(1, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", 1, "f"))}, counter(2),
+              {realLine(3, pendingBehind(Opcode::O_movsl), cc("x.c", 3, "f"))}}),
+        join({counter(1), {realLine(1, annotatedInsn("call *8(%ebp)"), cc("x.c", 1, "f"))}, counter(2),
+              {realLine(3, pendingBehind(Opcode::O_movsl), cc("x.c", 3, "f"))}}),
+        {realLine(1, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", 1, "f")),
+         realLine(2, pendingBehind(Opcode::O_movsl), cc("x.c", 2, "f"))},
+        {realLine(2, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", 2, "f")),
+         realLine(3, annotatedInsn("movl 12(%ebp),%eax"), bad)},
+        {realLine(2, annotatedInsn("movl 8(%ebp),%eax"))},
+        {},
+    };
+    // A table long enough to be joined into several text lines.
+    std::vector<AsmLine> big;
+    for (int i = 0; i < 3000; ++i)
+        big.push_back(realLine(i, annotatedInsn("movl 8(%ebp),%eax"),
+                               cc("f" + std::to_string(i % 7) + ".c", i, "fn" + std::to_string(i % 13))));
+    programs.push_back(big);
+    big.push_back(realLine(4000, annotatedInsn("movl 8(%ebp),%eax"), bad));
+    programs.push_back(big);
+
+    int failing = 0;
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const Written lines = writtenText(synthLevel2(replay(programs[i])));
+        const Written text = writtenText(synthLevel2Text(replay(programs[i])));
+        EXPECT_EQ(text.text, lines.text) << "program " << i;
+        EXPECT_EQ(text.failure, lines.failure) << "program " << i;
+        if (!lines.failure.empty()) ++failing;
+    }
+    EXPECT_EQ(failing, 6);
 }
