@@ -20,6 +20,12 @@
 // statement reader must agree with the lexer and token parsers on every
 // instruction statement it takes, and the fused reading stage must give the
 // lines and the failure of the separate stages; a disagreement traps.
+// A run at level 1 or 2 without dumps is also run again with the dumps that
+// make the program take its staged way (separate reading stages, separate
+// block stages, the line-by-line synthesis): both succeed with the same
+// output, or both fail. (Their failures may differ: a dumped stage is read
+// to its end before the stages behind it run, so a failure further on in
+// the input can come first.)
 // PELLORK_FUZZ_ROUNDTRIP=1 reruns every successful level-0 run without dumps
 // on its own output, twice, and traps unless both reruns succeed and the
 // second gives the same text as the first.
@@ -278,6 +284,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } else {
         fail("exit status neither 0 nor 1", r.status, args, r.err);
+    }
+
+    if (gStrict && level > 0 && !anyDump) {
+        std::vector<std::string> staged = args;
+        for (const char* d : {"--ddump-preparsed", "--ddump-ident-bbs", "--ddump-synth"}) staged.emplace_back(d);
+        Run s = runOnce(staged, text, textSize);
+        if (s.status != r.status) fail("the staged way ends otherwise", s.status, staged, s.err);
+        if (r.status == 0 && s.out != r.out) fail("the staged way writes other output", 0, staged, s.err);
     }
 
     if (gRoundTrip && r.status == 0 && level == 0 && !anyDump) {
