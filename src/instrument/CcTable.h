@@ -51,6 +51,12 @@ public:
     std::size_t points() const { return points_.size(); }
     // The table's lines (the builder is spent).
     Generator<AsmLine> table();
+    // The same rows written straight into text: Pseudo lines numbered 0 of
+    // many rows each (about 16 KB), the rows separated by newlines and none
+    // behind the last. A row that cannot be made ends the line in front of
+    // it: the rows so far are delivered, then the failure (the builder is
+    // spent).
+    Generator<AsmLine> tableText();
 
 private:
     std::vector<std::string> files_;
