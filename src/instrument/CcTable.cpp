@@ -415,22 +415,32 @@ Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
 
 void CcTableBuilder::add(const CostCentre& c) {
     const CC& x = ccOf(c);
-    auto file = fileIndex_.try_emplace(x.file, static_cast<std::int32_t>(files_.size()));
-    if (file.second) files_.push_back(x.file);
-    auto func = funcIndex_.try_emplace(x.func, static_cast<std::int32_t>(funcs_.size()));
-    if (func.second) funcs_.emplace_back(x.func, x.func + "(" + x.file + ")");
-    points_.push_back(CookedPoint{file.first->second, x.line, func.first->second});
+    // Neighbouring points mostly share their file and their function: a name
+    // equal to the last point's has its index without a lookup.
+    if (lastFile_ < 0 || x.file != files_[static_cast<std::size_t>(lastFile_)]) {
+        auto file = fileIndex_.try_emplace(x.file, static_cast<std::int32_t>(files_.size()));
+        if (file.second) files_.push_back(x.file);
+        lastFile_ = file.first->second;
+    }
+    if (lastFunc_ < 0 || x.func != funcs_[static_cast<std::size_t>(lastFunc_)].first) {
+        auto func = funcIndex_.try_emplace(x.func, static_cast<std::int32_t>(funcs_.size()));
+        if (func.second) funcs_.emplace_back(x.func, x.func + "(" + x.file + ")");
+        lastFunc_ = func.first->second;
+    }
+    points_.push_back(CookedPoint{lastFile_, x.line, lastFunc_});
 }
 
 Generator<AsmLine> CcTableBuilder::table() {
     fileIndex_.clear();
     funcIndex_.clear();
+    lastFile_ = lastFunc_ = -1;
     return tableRows(std::move(files_), std::move(funcs_), std::move(points_), false);
 }
 
 Generator<AsmLine> CcTableBuilder::tableText() {
     fileIndex_.clear();
     funcIndex_.clear();
+    lastFile_ = lastFunc_ = -1;
     return tableRows(std::move(files_), std::move(funcs_), std::move(points_), true);
 }
 

@@ -63,6 +63,7 @@ private:
     std::vector<std::pair<std::string, std::string>> funcs_;  // (name, "name(file)")
     std::vector<CookedPoint> points_;
     std::unordered_map<std::string, std::int32_t> fileIndex_, funcIndex_;
+    std::int32_t lastFile_ = -1, lastFunc_ = -1;  // the names of the last point added
 };
 
 }  // namespace pellork

@@ -325,3 +325,29 @@ TEST(CcTableText, LineNumbersShowTheirValues) {
     }
     EXPECT_EQ(readable, 14);
 }
+
+// The builder numbers the names as the general lists do, whether a name
+// comes back at once, after others, or with another partner.
+TEST(CcTable, BuilderNumbersNamesAsTheGeneralLists) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"a.c", "f"}, {"a.c", "f"}, {"b.c", "g"}, {"a.c", "f"}, {"b.c", "f"}, {"c.c", "h"},
+        {"a.c", "g"}, {"a.c", "g"}, {"c.c", "f"}, {"b.c", "h"}, {"d.c", "k"}, {"a.c", "k"},
+        {"a.c", "f"}, {"d.c", "f"}, {"d.c", "f"}, {"b.c", "g"}, {"e.c", "e.c"}, {"e.c", "f"}};
+    std::vector<CostCentre> ccs;
+    std::vector<std::pair<std::string, std::string>> funcFiles;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        ccs.push_back(cc(pairs[i].first, static_cast<std::int32_t>(i), pairs[i].second));
+        funcFiles.emplace_back(pairs[i].second, pairs[i].first);
+    }
+    std::vector<std::string> files, funcs, cooked;
+    for (const auto& f : fileNames(ccs)) files.push_back("\t#    " + f);
+    for (const auto& g : nubFstParen(funcFiles)) funcs.push_back("\t#    " + g.second);
+    for (const auto& p : cookPoints(ccs)) cooked.push_back("\t#    " + showIntTriple(p.triple()));
+    ASSERT_EQ(files.size(), 5u);
+    ASSERT_EQ(funcs.size(), 5u);
+
+    const std::vector<std::string> t = table(ccs);
+    EXPECT_EQ(between(t, "\t# file names:", "\t# canonicalised function names:"), files);
+    EXPECT_EQ(between(t, "\t# canonicalised function names:", "\t# raw source points:"), funcs);
+    EXPECT_EQ(between(t, "\t# cooked source points:", "\t.data"), cooked);
+}
