@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,15 +37,15 @@ private:
     std::unordered_map<std::string_view, std::int32_t> index_;
 };
 
-const std::string kCommentLead = "\t# ";  // txtCommentLead
-const std::string kItemLead = "\t#    ";  // the comment lead and three blanks
-const std::string kLongLead = "\t.long ";
-const std::string kByteLead = "\t.byte ";
+constexpr std::string_view kCommentLead = "\t# ";
+constexpr std::string_view kItemLead = "\t#    ";  // the comment lead and three blanks
+constexpr std::string_view kLongLead = "\t.long ";
+constexpr std::string_view kByteLead = "\t.byte ";
 
 const std::string& byteLine(unsigned char c) {
     static const std::array<std::string, 256> lines = [] {
         std::array<std::string, 256> v;
-        for (int i = 0; i < 256; ++i) v[static_cast<std::size_t>(i)] = kByteLead + showInt(i);
+        for (int i = 0; i < 256; ++i) v[static_cast<std::size_t>(i)] = std::string(kByteLead) + showInt(i);
         return v;
     }();
     return lines[c];
@@ -56,7 +57,7 @@ const std::string& byteZero() { return byteLine(0); }
 const std::array<std::string, 4>& zeroLongs() {
     static const std::array<std::string, 4> v = [] {
         std::array<std::string, 4> z;
-        for (auto& s : z) s = kLongLead + showInt(0);
+        for (auto& s : z) s = std::string(kLongLead) + showInt(0);
         return z;
     }();
     return v;
@@ -64,22 +65,17 @@ const std::array<std::string, 4>& zeroLongs() {
 
 template <class Emit>
 void forStringLines(const std::string& s, Emit emit) {
-    emit(kCommentLead + showQuoted(s));
+    emit(std::string(kCommentLead) + showQuoted(s));
     for (char ch : s) emit(byteLine(static_cast<unsigned char>(ch)));
     emit(byteZero());
 }
 
 template <class Emit>
 void forPointLines(const Point& p, Emit emit) {
-    emit(kCommentLead + showIntTriple(p));
-    for (std::int32_t x : p) emit(kLongLead + showInt(x));
+    emit(std::string(kCommentLead) + showIntTriple(p));
+    for (std::int32_t x : p) emit(std::string(kLongLead) + showInt(x));
     for (const auto& z : zeroLongs()) emit(z);
 }
-
-AsmLine mkPseudo0(std::string text) { return AsmLine(std::in_place_type<Pseudo>, 0, std::move(text)); }
-
-// A row made in its place: the text is copied once, into the line itself.
-AsmLine pseudo0(std::string_view text) { return AsmLine(std::in_place_type<Pseudo>, 0, std::string(text)); }
 
 }  // namespace
 
@@ -143,27 +139,26 @@ std::vector<std::string> ccPointLines(const std::vector<Point>& points) {
 
 namespace {
 
-// The table's fixed lines, each one shared value.
-#define PELLORK_FIXED_LINE(name, text)          \
-    const AsmLine& name() {                     \
-        static const AsmLine l = mkPseudo0(text); \
-        return l;                               \
-    }
-PELLORK_FIXED_LINE(lineCommentEmpty, kCommentLead)
-PELLORK_FIXED_LINE(lineCommentStart, kCommentLead + "---- start of the cost centers ----")
-PELLORK_FIXED_LINE(lineCommentFileNames, kCommentLead + "file names:")
-PELLORK_FIXED_LINE(lineCommentFuncNames, kCommentLead + "canonicalised function names:")
-PELLORK_FIXED_LINE(lineCommentRawPoints, kCommentLead + "raw source points:")
-PELLORK_FIXED_LINE(lineCommentCookedPoints, kCommentLead + "cooked source points:")
-PELLORK_FIXED_LINE(lineData, "\t.data")
-PELLORK_FIXED_LINE(align4Line, "\t.align 4")
-PELLORK_FIXED_LINE(lineMagicTableLabel, ".Lzorvane_magic_table:")
-PELLORK_FIXED_LINE(lineCommentCounts, kCommentLead + "number of filenames, funcnames, points, cc addr")
-PELLORK_FIXED_LINE(lineLongMagicBuckets, kLongLead + ".Lzorvane_magic_buckets")
-PELLORK_FIXED_LINE(lineMagicBucketsLabel, ".Lzorvane_magic_buckets:")
-PELLORK_FIXED_LINE(lineCommentEnd, kCommentLead + "---- end of the cost centers ----")
-PELLORK_FIXED_LINE(lineLongZero, kLongLead + "0")
-#undef PELLORK_FIXED_LINE
+// The table's fixed rows.
+constexpr std::string_view kRowCommentEmpty = "\t# ";
+constexpr std::string_view kRowCommentStart = "\t# ---- start of the cost centers ----";
+constexpr std::string_view kRowCommentFileNames = "\t# file names:";
+constexpr std::string_view kRowCommentFuncNames = "\t# canonicalised function names:";
+constexpr std::string_view kRowCommentRawPoints = "\t# raw source points:";
+constexpr std::string_view kRowCommentCookedPoints = "\t# cooked source points:";
+constexpr std::string_view kRowData = "\t.data";
+constexpr std::string_view kRowAlign4 = "\t.align 4";
+constexpr std::string_view kRowMagicTableLabel = ".Lzorvane_magic_table:";
+constexpr std::string_view kRowCommentCounts = "\t# number of filenames, funcnames, points, cc addr";
+constexpr std::string_view kRowLongMagicBuckets = "\t.long .Lzorvane_magic_buckets";
+constexpr std::string_view kRowMagicBucketsLabel = ".Lzorvane_magic_buckets:";
+constexpr std::string_view kRowCommentEnd = "\t# ---- end of the cost centers ----";
+constexpr std::string_view kRowLongZero = "\t.long 0";
+// The four zero words that close every point record, as rows.
+constexpr std::string_view kRowsLongZero4 = "\t.long 0\n\t.long 0\n\t.long 0\n\t.long 0";
+
+// Rows joined into text lines of about this size.
+constexpr std::size_t kTextBlock = 16384;
 
 // A number's decimal text, made once for the rows that show it.
 struct Digits {
@@ -171,10 +166,33 @@ struct Digits {
     std::uint8_t size;
 };
 
+void writeDigits(Digits& d, std::int32_t n) { d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text); }
+
 Digits digitsOf(std::int32_t n) {
     Digits d{};
-    d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text);
+    writeDigits(d, n);
     return d;
+}
+
+// The decimal text of a line number's value. A number written as nothing
+// but its own decimal digits (without leading zeros), as nearly all are, is
+// that text; any other is read by the general rules, which fail on an
+// unreadable one.
+void writeLineDigits(Digits& d, const LineNumber& line) {
+    const std::string& t = line.text();
+    const std::size_t n = t.size();
+    if (n - 1 < 9 && (t[0] != '0' || n == 1)) {
+        std::size_t i = 0;
+        while (i < n && static_cast<unsigned char>(t[i] - '0') <= 9) {
+            d.text[i] = t[i];
+            ++i;
+        }
+        if (i == n) {
+            d.size = static_cast<std::uint8_t>(n);
+            return;
+        }
+    }
+    writeDigits(d, line.value());
 }
 
 inline char* put(char* p, std::string_view s) {
@@ -188,22 +206,18 @@ inline char* put(char* p, const Digits& d) {
     return p + d.size;
 }
 
-constexpr std::string_view kLongLeadText = "\t.long ";
+// The row writers: each writes its row at p, which has room for the row's
+// bound, and returns the row's end.
 
 // "\t.long n".
-AsmLine longLine(const Digits& n) {
-    char text[32];
-    char* p = put(text, kLongLeadText);
-    p = put(p, n);
-    return pseudo0(std::string_view(text, static_cast<std::size_t>(p - text)));
-}
-
-AsmLine longLine(std::int32_t n) { return longLine(digitsOf(n)); }
+constexpr std::size_t kLongRowBound = kLongLead.size() + 16;
+inline char* putLongRow(char* p, const Digits& n) { return put(put(p, kLongLead), n); }
 
 // lead and "(file,line,func)".
-AsmLine tripleLine(std::string_view lead, const Digits& file, const Digits& line, const Digits& func) {
-    char text[80];
-    char* p = put(text, lead);
+constexpr std::size_t kTripleBound = 3 * 16 + 4;
+inline char* putTripleRow(char* p, std::string_view lead, const Digits& file, const Digits& line,
+                          const Digits& func) {
+    p = put(p, lead);
     *p++ = '(';
     p = put(p, file);
     *p++ = ',';
@@ -211,64 +225,108 @@ AsmLine tripleLine(std::string_view lead, const Digits& file, const Digits& line
     *p++ = ',';
     p = put(p, func);
     *p++ = ')';
-    return pseudo0(std::string_view(text, static_cast<std::size_t>(p - text)));
+    return p;
 }
 
-// The raw row of a point: its file's part, its line, its function's part.
-AsmLine rawPointLine(const std::string& head, std::int32_t line, const std::string& tail) {
-    // Short rows, most of them, are put together on the stack.
-    char row[256];
-    if (head.size() + tail.size() <= sizeof row - 16) {
-        char* p = put(row, head);
-        if (line < 0) *p++ = '(';
-        p = writeInt(p, line);
-        if (line < 0) *p++ = ')';
-        p = put(p, tail);
-        return pseudo0(std::string_view(row, static_cast<std::size_t>(p - row)));
+// The raw row of a point: its file's part, its line (in parentheses when
+// negative), its function's part.
+inline std::size_t rawPointBound(const std::string& head, const std::string& tail) {
+    return head.size() + 18 + tail.size();
+}
+inline char* putRawPointRow(char* p, const std::string& head, const Digits& line, const std::string& tail) {
+    p = put(p, head);
+    const bool negative = line.text[0] == '-';
+    if (negative) *p++ = '(';
+    p = put(p, line);
+    if (negative) *p++ = ')';
+    return put(p, tail);
+}
+
+// A name in its list: the item lead and the name.
+inline std::size_t itemBound(const std::string& s) { return kItemLead.size() + s.size(); }
+inline char* putItemRow(char* p, const std::string& s) { return put(put(p, kItemLead), s); }
+
+// The record of a point: its comment row, then its seven words, one row each.
+constexpr std::size_t kRecordBound =
+    kCommentLead.size() + kTripleBound + 1 + 3 * (kLongRowBound + 1) + kRowsLongZero4.size();
+inline char* putRecordRows(char* p, const Digits& file, const Digits& line, const Digits& func) {
+    p = putTripleRow(p, kCommentLead, file, line, func);
+    *p++ = '\n';
+    p = putLongRow(p, file);
+    *p++ = '\n';
+    p = putLongRow(p, line);
+    *p++ = '\n';
+    p = putLongRow(p, func);
+    *p++ = '\n';
+    return put(p, kRowsLongZero4);
+}
+
+// The text the table's rows are written into: a row asks for room for its
+// bound, writes through the cursor it gets and ends at the cursor it hands
+// back. Every row is followed by a newline, and the text is delivered as one
+// line, without the last newline, once it has reached the line size: a row
+// per line (size 1), or rows joined into large lines.
+class RowText {
+public:
+    explicit RowText(std::size_t lineSize) : lineSize_(lineSize), text_(lineSize + 256) {}
+
+    // The cursor of a row of at most `bound` bytes.
+    char* start(std::size_t bound) { return text_.room(text_.cursor(), bound + 1); }
+    void end(char* p) {
+        *p++ = '\n';
+        text_.commit(p);
     }
-    std::string text;
-    text.reserve(head.size() + 13 + tail.size());
-    text += head;
-    appendIntArg(text, line);
-    text += tail;
-    return mkPseudo0(std::move(text));
-}
+    void row(std::string_view s) { end(put(start(s.size()), s)); }
 
-AsmLine itemLine(const std::string& s) {
-    std::string text;
-    text.reserve(kItemLead.size() + s.size());
-    text += kItemLead;
-    text += s;
-    return mkPseudo0(std::move(text));
-}
+    bool ready() const { return text_.size() >= lineSize_; }
+    bool empty() const { return text_.empty(); }
+    // The rows written so far as one line, numbered 0.
+    AsmLine take() {
+        AsmLine l(std::in_place_type<Pseudo>, 0, std::string(text_.data(), text_.size() - 1));
+        text_.clear();
+        return l;
+    }
 
-AsmLine quotedCommentLine(const std::string& s) {
-    std::string text = kCommentLead;
-    appendQuoted(text, s);
-    return mkPseudo0(std::move(text));
-}
+private:
+    std::size_t lineSize_;
+    TextBuffer text_;
+};
 
-AsmLine byteRow(char c) { return pseudo0(byteLine(static_cast<unsigned char>(c))); }
+// "\t# " and the string quoted.
+void quotedCommentRow(RowText& out, const std::string& s) {
+    std::string comment(kCommentLead);
+    appendQuoted(comment, s);
+    out.row(comment);
+}
 
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point
-// pointing into those lists.
+// pointing into those lists; a row per line, or rows joined into text lines.
 Generator<AsmLine> tableRows(std::vector<std::string> files,
                              std::vector<std::pair<std::string, std::string>> funcs,
-                             std::vector<CookedPoint> points) {
-    co_yield lineCommentEmpty();
-    co_yield lineCommentStart();
-    co_yield lineCommentFileNames();
-    for (const auto& f : files) co_yield itemLine(f);
-    co_yield lineCommentFuncNames();
-    for (const auto& g : funcs) co_yield itemLine(g.second);
-    co_yield lineCommentRawPoints();
+                             std::vector<CookedPoint> points, bool joined) {
+    RowText out(joined ? kTextBlock : 1);
+    // Every row is followed by this: the line is delivered once it is full.
+#define PELLORK_ROW(write)                    \
+    do {                                      \
+        write;                                \
+        if (out.ready()) co_yield out.take(); \
+    } while (0)
+
+    PELLORK_ROW(out.row(kRowCommentEmpty));
+    PELLORK_ROW(out.row(kRowCommentStart));
+    PELLORK_ROW(out.row(kRowCommentFileNames));
+    for (const auto& f : files) PELLORK_ROW(out.end(putItemRow(out.start(itemBound(f)), f)));
+    PELLORK_ROW(out.row(kRowCommentFuncNames));
+    for (const auto& g : funcs) PELLORK_ROW(out.end(putItemRow(out.start(itemBound(g.second)), g.second)));
+    PELLORK_ROW(out.row(kRowCommentRawPoints));
     // A point's cost centre is its file, line and function, which its indices
     // name: each name's quoted part of the row is made once.
     std::vector<std::string> fileHeads, funcTails;
     fileHeads.reserve(files.size());
     for (const auto& f : files) {
-        std::string head = kItemLead + "CC ";
+        std::string head(kItemLead);
+        head += "CC ";
         appendQuoted(head, f);
         head += ' ';
         fileHeads.push_back(std::move(head));
@@ -279,16 +337,24 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
         appendQuoted(tail, g.first);
         funcTails.push_back(std::move(tail));
     }
-    // The first row that reads line numbers: an unreadable one fails here,
+    // The first rows that read line numbers: an unreadable one fails here,
     // after the rows in front of it were delivered. The numbers read are
     // kept, as text, for the rows behind.
-    std::vector<Digits> lines;
-    lines.reserve(points.size());
-    for (const auto& p : points) {
-        std::int32_t line = p.line.value();
-        lines.push_back(digitsOf(line));
-        co_yield rawPointLine(fileHeads[static_cast<std::size_t>(p.file)], line,
-                              funcTails[static_cast<std::size_t>(p.func)]);
+    std::vector<Digits> lines(points.size());
+    std::exception_ptr failed;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        try {
+            writeLineDigits(lines[i], points[i].line);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (failed) {
+            if (!out.empty()) co_yield out.take();
+            std::rethrow_exception(failed);
+        }
+        const std::string& head = fileHeads[static_cast<std::size_t>(points[i].file)];
+        const std::string& tail = funcTails[static_cast<std::size_t>(points[i].func)];
+        PELLORK_ROW(out.end(putRawPointRow(out.start(rawPointBound(head, tail)), head, lines[i], tail)));
     }
     // The name indices as text.
     std::vector<Digits> indices;
@@ -296,46 +362,47 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     for (std::size_t i = 0; i < std::max(files.size(), funcs.size()); ++i)
         indices.push_back(digitsOf(static_cast<std::int32_t>(i)));
     auto index = [&](std::int32_t i) -> const Digits& { return indices[static_cast<std::size_t>(i)]; };
-    // The record words of the indices, each line made once and copied.
-    std::vector<AsmLine> indexLongs;
-    indexLongs.reserve(indices.size());
-    for (const Digits& d : indices) indexLongs.push_back(longLine(d));
-    constexpr std::string_view kItemLeadText = "\t#    ";
-    constexpr std::string_view kCommentLeadText = "\t# ";
-    co_yield lineCommentCookedPoints();
+    PELLORK_ROW(out.row(kRowCommentCookedPoints));
     for (std::size_t i = 0; i < points.size(); ++i)
-        co_yield tripleLine(kItemLeadText, index(points[i].file), lines[i], index(points[i].func));
-    co_yield lineData();
-    co_yield align4Line();
-    co_yield lineMagicTableLabel();
-    co_yield lineCommentCounts();
-    co_yield longLine(static_cast<std::int32_t>(files.size()));
-    co_yield longLine(static_cast<std::int32_t>(funcs.size()));
-    co_yield longLine(static_cast<std::int32_t>(points.size()));
-    co_yield lineLongMagicBuckets();
-    for (const auto& f : files) {
-        co_yield quotedCommentLine(f);
-        for (char ch : f) co_yield byteRow(ch);
-        co_yield byteRow(0);
+        PELLORK_ROW(out.end(putTripleRow(out.start(kItemLead.size() + kTripleBound), kItemLead,
+                                         index(points[i].file), lines[i], index(points[i].func))));
+    PELLORK_ROW(out.row(kRowData));
+    PELLORK_ROW(out.row(kRowAlign4));
+    PELLORK_ROW(out.row(kRowMagicTableLabel));
+    PELLORK_ROW(out.row(kRowCommentCounts));
+    PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(files.size())))));
+    PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(funcs.size())))));
+    PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(points.size())))));
+    PELLORK_ROW(out.row(kRowLongMagicBuckets));
+    // Each name's quoted comment row, its byte rows and the closing zero byte.
+    for (std::size_t n = 0; n < files.size() + funcs.size(); ++n) {
+        const std::string& s = n < files.size() ? files[n] : funcs[n - files.size()].second;
+        PELLORK_ROW(quotedCommentRow(out, s));
+        for (char ch : s) PELLORK_ROW(out.row(byteLine(static_cast<unsigned char>(ch))));
+        PELLORK_ROW(out.row(byteZero()));
     }
-    for (const auto& g : funcs) {
-        co_yield quotedCommentLine(g.second);
-        for (char ch : g.second) co_yield byteRow(ch);
-        co_yield byteRow(0);
-    }
-    co_yield align4Line();
-    co_yield lineMagicBucketsLabel();
+    PELLORK_ROW(out.row(kRowAlign4));
+    PELLORK_ROW(out.row(kRowMagicBucketsLabel));
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Digits& file = index(points[i].file);
         const Digits& func = index(points[i].func);
-        co_yield tripleLine(kCommentLeadText, file, lines[i], func);
-        co_yield indexLongs[static_cast<std::size_t>(points[i].file)];
-        co_yield longLine(lines[i]);
-        co_yield indexLongs[static_cast<std::size_t>(points[i].func)];
-        for (int z = 0; z < 4; ++z) co_yield lineLongZero();
+        if (joined) {
+            // The record's rows written at once: there is no line to deliver
+            // between them.
+            PELLORK_ROW(out.end(putRecordRows(out.start(kRecordBound), file, lines[i], func)));
+            continue;
+        }
+        PELLORK_ROW(out.end(putTripleRow(out.start(kCommentLead.size() + kTripleBound), kCommentLead, file,
+                                         lines[i], func)));
+        PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), file)));
+        PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), lines[i])));
+        PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), func)));
+        for (int z = 0; z < 4; ++z) PELLORK_ROW(out.row(kRowLongZero));
     }
-    co_yield lineCommentEmpty();
-    co_yield lineCommentEnd();
+    PELLORK_ROW(out.row(kRowCommentEmpty));
+    PELLORK_ROW(out.row(kRowCommentEnd));
+#undef PELLORK_ROW
+    if (!out.empty()) co_yield out.take();
 }
 
 }  // namespace
@@ -348,17 +415,33 @@ Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
 
 void CcTableBuilder::add(const CostCentre& c) {
     const CC& x = ccOf(c);
-    auto file = fileIndex_.try_emplace(x.file, static_cast<std::int32_t>(files_.size()));
-    if (file.second) files_.push_back(x.file);
-    auto func = funcIndex_.try_emplace(x.func, static_cast<std::int32_t>(funcs_.size()));
-    if (func.second) funcs_.emplace_back(x.func, x.func + "(" + x.file + ")");
-    points_.push_back(CookedPoint{file.first->second, x.line, func.first->second});
+    // Neighbouring points mostly share their file and their function: a name
+    // equal to the last point's has its index without a lookup.
+    if (lastFile_ < 0 || x.file != files_[static_cast<std::size_t>(lastFile_)]) {
+        auto file = fileIndex_.try_emplace(x.file, static_cast<std::int32_t>(files_.size()));
+        if (file.second) files_.push_back(x.file);
+        lastFile_ = file.first->second;
+    }
+    if (lastFunc_ < 0 || x.func != funcs_[static_cast<std::size_t>(lastFunc_)].first) {
+        auto func = funcIndex_.try_emplace(x.func, static_cast<std::int32_t>(funcs_.size()));
+        if (func.second) funcs_.emplace_back(x.func, x.func + "(" + x.file + ")");
+        lastFunc_ = func.first->second;
+    }
+    points_.push_back(CookedPoint{lastFile_, x.line, lastFunc_});
 }
 
 Generator<AsmLine> CcTableBuilder::table() {
     fileIndex_.clear();
     funcIndex_.clear();
-    return tableRows(std::move(files_), std::move(funcs_), std::move(points_));
+    lastFile_ = lastFunc_ = -1;
+    return tableRows(std::move(files_), std::move(funcs_), std::move(points_), false);
+}
+
+Generator<AsmLine> CcTableBuilder::tableText() {
+    fileIndex_.clear();
+    funcIndex_.clear();
+    lastFile_ = lastFunc_ = -1;
+    return tableRows(std::move(files_), std::move(funcs_), std::move(points_), true);
 }
 
 }  // namespace pellork

@@ -51,12 +51,19 @@ public:
     std::size_t points() const { return points_.size(); }
     // The table's lines (the builder is spent).
     Generator<AsmLine> table();
+    // The same rows written straight into text: Pseudo lines numbered 0 of
+    // many rows each (about 16 KB), the rows separated by newlines and none
+    // behind the last. A row that cannot be made ends the line in front of
+    // it: the rows so far are delivered, then the failure (the builder is
+    // spent).
+    Generator<AsmLine> tableText();
 
 private:
     std::vector<std::string> files_;
     std::vector<std::pair<std::string, std::string>> funcs_;  // (name, "name(file)")
     std::vector<CookedPoint> points_;
     std::unordered_map<std::string, std::int32_t> fileIndex_, funcIndex_;
+    std::int32_t lastFile_ = -1, lastFunc_ = -1;  // the names of the last point added
 };
 
 }  // namespace pellork

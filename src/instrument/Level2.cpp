@@ -281,41 +281,6 @@ void holdProgram(Generator<AsmLine>& ccs, HeldProgram& h) {
     if (h.supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
 }
 
-// Rows joined into text lines of about this size.
-constexpr std::size_t kRowBlock = 16384;
-
-// The table's rows joined into text lines. A row that fails to be made ends
-// the block in front of it: the block is delivered, then the failure.
-Generator<AsmLine> joinedRows(Generator<AsmLine> rows) {
-    std::string block;
-    std::exception_ptr failed;
-    for (;;) {
-        AsmLine* row = nullptr;
-        try {
-            row = rows.pull();
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        if (!row || block.size() >= kRowBlock) {
-            if (!block.empty()) {
-                AsmLine joined(std::in_place_type<Pseudo>, 0, std::move(block));
-                co_yield std::move(joined);
-                block.clear();
-            }
-            if (failed) std::rethrow_exception(failed);
-            if (!row) co_return;
-        }
-        const Pseudo* p = std::get_if<Pseudo>(row);
-        if (!p) {
-            co_yield std::move(*row);  // never: the table is all text rows
-            continue;
-        }
-        if (isStabDirective(p->text)) continue;  // dropped from the output anyway
-        if (!block.empty()) block += '\n';
-        block += p->text;
-    }
-}
-
 }  // namespace
 
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
@@ -378,7 +343,7 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
         co_yield std::move(*l);
     }
 
-    Generator<AsmLine> table = joinedRows(held.supplied.table());
+    Generator<AsmLine> table = held.supplied.tableText();
     while (auto t = table.pull()) co_yield std::move(*t);
 }
 

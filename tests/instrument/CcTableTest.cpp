@@ -192,3 +192,162 @@ TEST(CcTable, PointRowsAgreeWithTheGeneralForms) {
     EXPECT_EQ(between(t, "\t# cooked source points:", "\t.data"), cooked);
     EXPECT_EQ(between(t, ".Lzorvane_magic_buckets:", "\t# "), records);
 }
+
+namespace {
+
+// A builder's table both ways out: a row per line, and the rows written
+// into text lines.
+struct BothWays {
+    Pulled rows;
+    Pulled text;
+};
+
+BothWays bothWays(const std::vector<CostCentre>& ccs) {
+    CcTableBuilder perRow, joined;
+    for (const auto& c : ccs) {
+        perRow.add(c);
+        joined.add(c);
+    }
+    return {pullAll(perRow.table()), pullAll(joined.tableText())};
+}
+
+std::string joinedText(const std::vector<AsmLine>& lines) {
+    std::string out;
+    for (const auto& l : lines) {
+        if (!out.empty()) out += '\n';
+        out += std::get<Pseudo>(l).text;
+    }
+    return out;
+}
+
+CostCentre badLine(const std::string& file, const std::string& func) {
+    return CC{file, LineNumber::ofField("7z"), func};
+}
+
+}  // namespace
+
+// The rows written straight into text lines are the rows one per line,
+// joined by newlines, up to the same failure: tables empty and of one
+// point, names that are quoted with escapes in the raw rows and taken as they
+// are elsewhere, long names, lines of every sign and size, an unreadable
+// line number at the first, a middle and the last point, and tables long
+// enough to fill many text lines, failing after several of them.
+TEST(CcTableText, SameRowsAndFailureAsTheRowLines) {
+    std::vector<std::string> files = {"a.c", "q\"\\\xe9.c", std::string(400, 'f'), "", "t\tab\x01.c"};
+    std::vector<std::string> funcs = {"main", "x\ny", "", std::string(300, 'h'), "\xff\x7f"};
+    std::vector<std::int32_t> lineNos = {0, 1, -1, 12, -3, INT32_MAX, INT32_MIN, 1000000, 99, 123456789};
+    auto many = [&](int n) {
+        std::vector<CostCentre> ccs;
+        for (int i = 0; i < n; ++i)
+            ccs.push_back(cc(files[static_cast<std::size_t>(i % 5)] + std::to_string(i / 40),
+                             lineNos[static_cast<std::size_t>(i) % lineNos.size()],
+                             funcs[static_cast<std::size_t>(i % 5)] + std::to_string(i / 3)));
+        return ccs;
+    };
+    auto withBad = [](std::vector<CostCentre> ccs, std::size_t at) {
+        ccs.insert(ccs.begin() + static_cast<std::ptrdiff_t>(at), badLine("b.c", "g"));
+        return ccs;
+    };
+    struct Shape {
+        std::string name;
+        std::vector<CostCentre> ccs;
+        std::size_t badAt;  // the index of the unreadable point; npos for none
+    };
+    const std::size_t none = std::string::npos;
+    std::vector<Shape> shapes = {
+        {"empty", {}, none},
+        {"one point", {cc("x.c", 5, "main")}, none},
+        {"names", many(60), none},
+        {"bad only", {badLine("x.c", "f")}, 0},
+        {"bad first", withBad(many(30), 0), 0},
+        {"bad middle", withBad(many(30), 17), 17},
+        {"bad last", withBad(many(30), 30), 30},
+        {"long", many(6000), none},
+        {"long, bad late", withBad(many(6000), 5000), 5000},
+    };
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.name);
+        const BothWays b = bothWays(s.ccs);
+        EXPECT_EQ(b.rows.failure.empty(), s.badAt == none) << b.rows.failure;
+        EXPECT_EQ(b.text.failure, b.rows.failure);
+        for (const auto& l : b.text.lines) {
+            ASSERT_TRUE(std::holds_alternative<Pseudo>(l));
+            EXPECT_EQ(lineNumberOf(l), 0);
+            const std::string& t = std::get<Pseudo>(l).text;
+            EXPECT_FALSE(t.empty());
+            EXPECT_NE(t.back(), '\n');
+        }
+        const std::string text = joinedText(b.text.lines);
+        EXPECT_EQ(text, joinedText(b.rows.lines));
+        // Up to a failure, every row in front of the failing one is there.
+        if (s.badAt != none) {
+            std::size_t raw = 0;
+            for (std::size_t at = text.find("\n\t#    CC "); at != std::string::npos;
+                 at = text.find("\n\t#    CC ", at + 1))
+                ++raw;
+            EXPECT_EQ(raw, s.badAt);
+            EXPECT_EQ(text.rfind("\n\t# cooked source points:"), std::string::npos);
+        }
+    }
+    // Long tables come as a few large lines.
+    const BothWays longTable = bothWays(many(6000));
+    EXPECT_GT(longTable.text.lines.size(), 2u);
+    EXPECT_LT(longTable.text.lines.size() * 100, longTable.rows.lines.size());
+}
+
+// A line number shows its value, whatever its text, or fails as its value
+// does; the row lines and the text lines show it alike.
+TEST(CcTableText, LineNumbersShowTheirValues) {
+    const std::vector<std::string> texts = {"0",          "7",          "12",          "007",        "-0",
+                                            " 12",        "12 ",        "(3)",         "( -5 )",     "-42",
+                                            "123456789",  "1234567890", "2147483647",  "2147483648", "-2147483648",
+                                            "-2147483649", "99999999999", "",          "+5",         "1 2",
+                                            "12x",        "(4",         "0x10",        "--1"};
+    int readable = 0;
+    for (const std::string& t : texts) {
+        SCOPED_TRACE("line `" + t + "'");
+        const LineNumber line = LineNumber::ofField(t);
+        std::int32_t value = 0;
+        const std::string failure = failureOf([&] { value = line.value(); });
+        const std::vector<CostCentre> ccs = {cc("a.c", 1, "f"), CC{"a.c", line, "f"}};
+        const BothWays b = bothWays(ccs);
+        EXPECT_EQ(b.rows.failure, failure);
+        EXPECT_EQ(b.text.failure, failure);
+        const std::string text = joinedText(b.text.lines);
+        EXPECT_EQ(text, joinedText(b.rows.lines));
+        if (!failure.empty()) continue;
+        ++readable;
+        const std::string v = std::to_string(value);
+        const std::string arg = value < 0 ? "(" + v + ")" : v;
+        EXPECT_NE(text.find("\n\t#    CC \"a.c\" " + arg + " \"f\"\n"), std::string::npos);
+        EXPECT_NE(text.find("\n\t#    (0," + v + ",0)\n"), std::string::npos);
+        EXPECT_NE(text.find("\n\t# (0," + v + ",0)\n\t.long 0\n\t.long " + v + "\n"), std::string::npos);
+    }
+    EXPECT_EQ(readable, 14);
+}
+
+// The builder numbers the names as the general lists do, whether a name
+// comes back at once, after others, or with another partner.
+TEST(CcTable, BuilderNumbersNamesAsTheGeneralLists) {
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"a.c", "f"}, {"a.c", "f"}, {"b.c", "g"}, {"a.c", "f"}, {"b.c", "f"}, {"c.c", "h"},
+        {"a.c", "g"}, {"a.c", "g"}, {"c.c", "f"}, {"b.c", "h"}, {"d.c", "k"}, {"a.c", "k"},
+        {"a.c", "f"}, {"d.c", "f"}, {"d.c", "f"}, {"b.c", "g"}, {"e.c", "e.c"}, {"e.c", "f"}};
+    std::vector<CostCentre> ccs;
+    std::vector<std::pair<std::string, std::string>> funcFiles;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        ccs.push_back(cc(pairs[i].first, static_cast<std::int32_t>(i), pairs[i].second));
+        funcFiles.emplace_back(pairs[i].second, pairs[i].first);
+    }
+    std::vector<std::string> files, funcs, cooked;
+    for (const auto& f : fileNames(ccs)) files.push_back("\t#    " + f);
+    for (const auto& g : nubFstParen(funcFiles)) funcs.push_back("\t#    " + g.second);
+    for (const auto& p : cookPoints(ccs)) cooked.push_back("\t#    " + showIntTriple(p.triple()));
+    ASSERT_EQ(files.size(), 5u);
+    ASSERT_EQ(funcs.size(), 5u);
+
+    const std::vector<std::string> t = table(ccs);
+    EXPECT_EQ(between(t, "\t# file names:", "\t# canonicalised function names:"), files);
+    EXPECT_EQ(between(t, "\t# canonicalised function names:", "\t# raw source points:"), funcs);
+    EXPECT_EQ(between(t, "\t# cooked source points:", "\t.data"), cooked);
+}
