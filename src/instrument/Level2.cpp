@@ -11,6 +11,7 @@
 #include "instrument/CcTable.h"
 #include "instrument/Render.h"
 #include "model/ListUtils.h"
+#include "model/Output.h"
 #include "model/Pretty.h"
 #include "model/Show.h"
 #include "x86/Classify.h"
@@ -171,6 +172,7 @@ Access accessOf(const Annotation& a, Opcode op, bool implicitStack) {
 struct FixedInsns {
     const std::vector<Insn>& saves = hookSaveInsns();
     const std::vector<Insn>& rests = hookRestInsns();
+    std::string operand;  // the text of a leal operand, its room kept
 };
 
 // Instruction `step` (0 to 6) of an access's sequence, loading `record`.
@@ -237,19 +239,42 @@ constexpr std::string_view kHeadLead = "\tpushl %eax\n\tpushl %ebx\n\tleal ";
 constexpr std::string_view kHeadRecord = ",%eax\n\tmovl $.Lzorvane_magic_buckets+";
 constexpr std::string_view kHeadCall[3] = {",%ebx\n\tcall zorvane_hook_Rd", ",%ebx\n\tcall zorvane_hook_Mo",
                                            ",%ebx\n\tcall zorvane_hook_Wr"};
+// The head's bytes besides the operand's: the pieces, the record number and
+// the size (at most 11 bytes each).
+constexpr std::size_t kHeadFixedBytes = kHeadLead.size() + kHeadRecord.size() + kHeadCall[0].size() + 2 * 11;
 
-// The head's text for an access, `record` being the text of 28k.
-// Room for the head of an access whose operand is of the usual length.
-constexpr std::size_t kHeadBytes = 128;
+inline char* put(char* p, std::string_view s) {
+    copyBytes(p, s.data(), s.size());
+    return p + s.size();
+}
 
-void appendHead(std::string& out, const AccessRef& a, Opcode op, bool implicitStack, std::string_view record) {
-    out += kHeadLead;
-    appendLealOperand(out, *a.operand, op, implicitStack);
-    out += kHeadRecord;
-    out += record;
-    out += kHeadCall[a.kind];
-    char size[12];
-    out.append(size, static_cast<std::size_t>(writeInt(size, a.size) - size));
+// Writes the head's text at p, which has room for kHeadFixedBytes and the
+// operand's text; returns its end.
+char* writeHead(char* p, Kind kind, std::int32_t size, std::string_view operand, std::string_view record) {
+    p = put(p, kHeadLead);
+    p = put(p, operand);
+    p = put(p, kHeadRecord);
+    p = put(p, record);
+    p = put(p, kHeadCall[kind]);
+    return writeInt(p, size);
+}
+
+// The head's text for an access, `record` being the text of 28k; the
+// operand's text is made in `scratch`, whose room is kept.
+std::string headText(const AccessRef& a, Opcode op, bool implicitStack, std::string_view record,
+                     std::string& scratch) {
+    scratch.clear();
+    appendLealOperand(scratch, *a.operand, op, implicitStack);
+    constexpr std::size_t kRoom = 256;
+    if (kHeadFixedBytes + scratch.size() <= kRoom) {
+        char text[kRoom];
+        const char* end = writeHead(text, a.kind, a.size, scratch, record);
+        return std::string(text, static_cast<std::size_t>(end - text));
+    }
+    std::string text(kHeadFixedBytes + scratch.size(), '\0');
+    const char* end = writeHead(text.data(), a.kind, a.size, scratch, record);
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    return text;
 }
 
 // The hook calls in front of one instrumented instruction: seven
@@ -301,8 +326,9 @@ std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool 
 void appendHookHead(std::string& out, std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
     const AccessRef access = accessRefOf(a);
     char record[12];
-    appendHead(out, access, op, implicitStack,
-               std::string_view(record, static_cast<std::size_t>(writeInt(record, 28 * k) - record)));
+    std::string scratch;
+    out += headText(access, op, implicitStack,
+                    std::string_view(record, static_cast<std::size_t>(writeInt(record, 28 * k) - record)), scratch);
 }
 
 std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
@@ -424,6 +450,7 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
 
     std::int32_t k = 0;
     const std::vector<Insn>& rests = hookRestInsns();
+    std::string operand;  // the text of a leal operand, its room kept
     LineStore::Reader lines = held.lines.read();
     bool instrumented;
     while (AsmLine* l = lines.next(instrumented)) {
@@ -441,11 +468,9 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
             for (std::size_t idx = 0; idx < anns.size(); ++idx) {
                 // The saves, the address, the record and the call: nothing
                 // behind them can start a match of the pass behind, nor fail.
-                std::string head;
-                head.reserve(kHeadBytes);
-                appendHead(head, accessRefOf(anns[idx]), r.insn.op,
-                           isImplicitStackAnn(r.insn.op, idx, anns.size()), recordText);
-                AsmLine joined(std::in_place_type<Pseudo>, r.line, std::move(head));
+                AsmLine joined(std::in_place_type<Pseudo>, r.line,
+                               headText(accessRefOf(anns[idx]), r.insn.op,
+                                        isImplicitStackAnn(r.insn.op, idx, anns.size()), recordText, operand));
                 co_yield std::move(joined);
                 for (const Insn& rest : rests) {
                     AsmLine h(std::in_place_type<Real>, r.line, r.cc, rest);

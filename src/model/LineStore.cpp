@@ -570,38 +570,51 @@ AsmLine* LineStore::Reader::next(bool& mark) {
     if (kind != kReal) {
         const std::size_t len = in.u();
         const char* text = in.pos();
-        if (kind == kPseudo) line_.emplace<Pseudo>(n, std::string(text, len));
-        else line_.emplace<Label>(n, std::string(text, len));
         p_ = text + len;
-        return &line_;
+        // Into the slot's text, whose room is kept from line to line.
+        if (kind == kPseudo) {
+            Pseudo& p = *std::get_if<Pseudo>(&pseudo_);
+            p.line = n;
+            p.text.assign(text, len);
+            return &pseudo_;
+        }
+        Label& l = *std::get_if<Label>(&label_);
+        l.line = n;
+        l.text.assign(text, len);
+        return &label_;
     }
 
+    Real& r = *std::get_if<Real>(&real_);
+    r.line = n;
     const std::uint8_t ccMode = (head >> kCCShift) & 3;
-    CostCentre cc;
     if (ccMode == kNewCC) {
         const std::string& file = names_[in.u()];
         std::string lineText = in.str();
         const std::string& func = names_[in.u()];
         lastCC_ = CC{file, LineNumber::ofField(std::move(lineText)), func};
-        cc = lastCC_;
+        r.cc = lastCC_;
     } else if (ccMode == kSameCC) {
-        cc = lastCC_;
+        r.cc = lastCC_;
+    } else {
+        r.cc = NoCC{};
     }
 
     const std::uint8_t insnMode = (head >> kInsnShift) & 3;
     if (insnMode == kSharedInsn) {
-        const Insn& shared = insns_[in.u()];
-        line_.emplace<Real>(n, std::move(cc), shared);
+        r.insn = insns_[in.u()];
         p_ = in.pos();
-        return &line_;
+        return &real_;
     }
     const std::size_t len = in.u();
     Decoder key(in.pos());
-    Insn i = key.insn();
     p_ = in.pos() + len;
-    if (insnMode == kFirstInsn) insns_.push_back(i);
-    line_.emplace<Real>(n, std::move(cc), std::move(i));
-    return &line_;
+    if (insnMode == kFirstInsn) {
+        insns_.push_back(key.insn());
+        r.insn = insns_.back();
+    } else {
+        r.insn = key.insn();
+    }
+    return &real_;
 }
 
 }  // namespace pellork
