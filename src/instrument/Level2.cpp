@@ -75,6 +75,18 @@ const std::vector<Insn>& hookRestInsns() {
     return v;
 }
 
+// The restores as the final text needs them: the same operand lists (whose
+// text the renderer keeps by their identity), without the comments, which
+// only the stage's dump shows.
+const std::vector<Insn>& hookRestTextInsns() {
+    static const std::vector<Insn> v = [] {
+        std::vector<Insn> out;
+        for (const Insn& i : hookRestInsns()) out.push_back(Insn{DontAnnMe{}, i.op, i.operands});
+        return out;
+    }();
+    return v;
+}
+
 const SignedFormula& posNum8() {
     static const SignedFormula v = posNum("8");
     return v;
@@ -172,7 +184,6 @@ Access accessOf(const Annotation& a, Opcode op, bool implicitStack) {
 struct FixedInsns {
     const std::vector<Insn>& saves = hookSaveInsns();
     const std::vector<Insn>& rests = hookRestInsns();
-    std::string operand;  // the text of a leal operand, its room kept
 };
 
 // Instruction `step` (0 to 6) of an access's sequence, loading `record`.
@@ -449,7 +460,7 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
     holdProgram(ccs, held);
 
     std::int32_t k = 0;
-    const std::vector<Insn>& rests = hookRestInsns();
+    const std::vector<Insn>& rests = hookRestTextInsns();
     std::string operand;  // the text of a leal operand, its room kept
     LineStore::Reader lines = held.lines.read();
     bool instrumented;
@@ -472,8 +483,9 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
                                headText(accessRefOf(anns[idx]), r.insn.op,
                                         isImplicitStackAnn(r.insn.op, idx, anns.size()), recordText, operand));
                 co_yield std::move(joined);
+                // Only their text is read from here on: no cost centre.
                 for (const Insn& rest : rests) {
-                    AsmLine h(std::in_place_type<Real>, r.line, r.cc, rest);
+                    AsmLine h(std::in_place_type<Real>, r.line, NoCC{}, rest);
                     co_yield std::move(h);
                 }
             }

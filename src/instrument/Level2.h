@@ -45,7 +45,9 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs);
 // joined are ones that pull nothing that can fail in between (a hook call's
 // last two instructions stay lines of their own, for the pass behind that
 // looks ahead from them), and a block of rows ends in front of a row that
-// fails. Only for a run that prints neither this stage nor the next.
+// fails. The lines made here carry only what the text needs: the last two
+// instructions of a hook call come without comments or cost centre. Only
+// for a run that prints neither this stage nor the next.
 Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs);
 
 }  // namespace pellork
