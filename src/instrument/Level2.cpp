@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "instrument/CcTable.h"
 #include "instrument/Render.h"
@@ -71,6 +72,18 @@ const std::vector<Insn>& hookRestInsns() {
         Insn{restAnns(), Opcode::O_popl, {OP_REG{Register::EBX}}},
         Insn{restAnns(), Opcode::O_popl, {OP_REG{Register::EAX}}},
     };
+    return v;
+}
+
+// The restores as the final text needs them: the same operand lists (whose
+// text the renderer keeps by their identity), without the comments, which
+// only the stage's dump shows.
+const std::vector<Insn>& hookRestTextInsns() {
+    static const std::vector<Insn> v = [] {
+        std::vector<Insn> out;
+        for (const Insn& i : hookRestInsns()) out.push_back(Insn{DontAnnMe{}, i.op, i.operands});
+        return out;
+    }();
     return v;
 }
 
@@ -187,6 +200,94 @@ Insn sequenceInsn(const FixedInsns& fixed, const Access& a, const SharedVec<Oper
 
 SharedVec<Operand> recordOperands(std::int32_t k) { return twoOperands(recordOperand(k), Register::EBX); }
 
+// ---------------------------------------------------------------- the text of a hook call's head
+
+// What the text of a hook call needs of one access.
+struct AccessRef {
+    Kind kind;
+    std::int32_t size;
+    const Operand* operand;
+};
+
+AccessRef accessRefOf(const Annotation& a) {
+    if (const AnnR* r = std::get_if<AnnR>(&a)) return {kRead, r->size, &r->op};
+    if (const AnnM* m = std::get_if<AnnM>(&a)) return {kModify, m->size, &m->op};
+    if (const AnnW* w = std::get_if<AnnW>(&a)) return {kWrite, w->size, &w->op};
+    internal("useAnnot on comment annotation");
+}
+
+// The final text of lealOperand(o, op, implicitStack), without making it:
+// the displacement of an operand based on %esp gets the pushed words as one
+// more term, which is its whole text when it had none of its own.
+void appendLealOperand(std::string& out, const Operand& o, Opcode op, bool implicitStack) {
+    if (!implicitStack) {
+        const std::string_view extra = op == Opcode::O_popl ? "12" : "8";
+        if (const OP_A* a = std::get_if<OP_A>(&o)) {
+            if (isEspBased(a->m)) {
+                out += extra;
+                appendAddrMode(out, a->m);
+                return;
+            }
+        } else if (const OP_DA* d = std::get_if<OP_DA>(&o)) {
+            if (isEspBased(d->m)) {
+                const std::size_t start = out.size();
+                appendConst(out, d->c);
+                // A constant's text never starts with "+": the sign of the
+                // added term goes only behind text of the constant's own.
+                if (out.size() != start) out += '+';
+                out += extra;
+                appendAddrMode(out, d->m);
+                return;
+            }
+        }
+    }
+    appendOperand(out, o);
+}
+
+// The constant pieces of the head's text around the leal operand, the
+// record number and the size.
+constexpr std::string_view kHeadLead = "\tpushl %eax\n\tpushl %ebx\n\tleal ";
+constexpr std::string_view kHeadRecord = ",%eax\n\tmovl $.Lzorvane_magic_buckets+";
+constexpr std::string_view kHeadCall[3] = {",%ebx\n\tcall zorvane_hook_Rd", ",%ebx\n\tcall zorvane_hook_Mo",
+                                           ",%ebx\n\tcall zorvane_hook_Wr"};
+// The head's bytes besides the operand's: the pieces, the record number and
+// the size (at most 11 bytes each).
+constexpr std::size_t kHeadFixedBytes = kHeadLead.size() + kHeadRecord.size() + kHeadCall[0].size() + 2 * 11;
+
+inline char* put(char* p, std::string_view s) {
+    copyBytes(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// Writes the head's text at p, which has room for kHeadFixedBytes and the
+// operand's text; returns its end.
+char* writeHead(char* p, Kind kind, std::int32_t size, std::string_view operand, std::string_view record) {
+    p = put(p, kHeadLead);
+    p = put(p, operand);
+    p = put(p, kHeadRecord);
+    p = put(p, record);
+    p = put(p, kHeadCall[kind]);
+    return writeInt(p, size);
+}
+
+// The head's text for an access, `record` being the text of 28k; the
+// operand's text is made in `scratch`, whose room is kept.
+std::string headText(const AccessRef& a, Opcode op, bool implicitStack, std::string_view record,
+                     std::string& scratch) {
+    scratch.clear();
+    appendLealOperand(scratch, *a.operand, op, implicitStack);
+    constexpr std::size_t kRoom = 256;
+    if (kHeadFixedBytes + scratch.size() <= kRoom) {
+        char text[kRoom];
+        const char* end = writeHead(text, a.kind, a.size, scratch, record);
+        return std::string(text, static_cast<std::size_t>(end - text));
+    }
+    std::string text(kHeadFixedBytes + scratch.size(), '\0');
+    const char* end = writeHead(text.data(), a.kind, a.size, scratch, record);
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    return text;
+}
+
 // The hook calls in front of one instrumented instruction: seven
 // instructions per access, in the order of its annotations, all loading the
 // instruction's one record. Made one instruction at a time as they are
@@ -231,6 +332,14 @@ std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool 
     const FixedInsns fixed;
     for (std::size_t step = 0; step < 7; ++step) out.push_back(sequenceInsn(fixed, access, record, step));
     return out;
+}
+
+void appendHookHead(std::string& out, std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
+    const AccessRef access = accessRefOf(a);
+    char record[12];
+    std::string scratch;
+    out += headText(access, op, implicitStack,
+                    std::string_view(record, static_cast<std::size_t>(writeInt(record, 28 * k) - record)), scratch);
 }
 
 std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
@@ -316,26 +425,32 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
     holdProgram(ccs, held);
 
     std::int32_t k = 0;
-    HookCalls hooks;
-    TextBuffer text;
+    const std::vector<Insn>& rests = hookRestTextInsns();
+    std::string operand;  // the text of a leal operand, its room kept
     LineStore::Reader lines = held.lines.read();
     bool instrumented;
     while (AsmLine* l = lines.next(instrumented)) {
         if (instrumented) {
             const Real& r = std::get<Real>(*l);
             // Every failure of the instruction is raised here, before its
-            // first hook line.
-            hooks.reset(k++, r.insn);
-            for (std::size_t j = 0; j < hooks.size(); j += 7) {
+            // first hook line: a failure pending behind the first access,
+            // then a comment among the accesses.
+            const std::vector<Annotation>& anns = annsOf(r.insn.anns);
+            for (const Annotation& a : anns)
+                if (!isNotAnnC(a)) internal("useAnnot on comment annotation");
+            char record[12];
+            const std::string_view recordText(record,
+                                              static_cast<std::size_t>(writeInt(record, 28 * k++) - record));
+            for (std::size_t idx = 0; idx < anns.size(); ++idx) {
                 // The saves, the address, the record and the call: nothing
                 // behind them can start a match of the pass behind, nor fail.
-                text.clear();
-                for (std::size_t s = 0; s < 5; ++s) writeFinalInsnLine(text, hooks.at(j + s));
                 AsmLine joined(std::in_place_type<Pseudo>, r.line,
-                               std::string(text.data(), text.size() - 1));
+                               headText(accessRefOf(anns[idx]), r.insn.op,
+                                        isImplicitStackAnn(r.insn.op, idx, anns.size()), recordText, operand));
                 co_yield std::move(joined);
-                for (std::size_t s = 5; s < 7; ++s) {
-                    AsmLine h(std::in_place_type<Real>, r.line, r.cc, hooks.at(j + s));
+                // Only their text is read from here on: no cost centre.
+                for (const Insn& rest : rests) {
+                    AsmLine h(std::in_place_type<Real>, r.line, NoCC{}, rest);
                     co_yield std::move(h);
                 }
             }

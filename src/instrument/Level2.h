@@ -1,6 +1,7 @@
 #pragma once
 // Level 2: a hook call before every memory access, and the cost-centre table.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,11 @@ Operand recordOperand(std::int32_t k);
 // handed to the leal 8 bytes higher (12 for the destination of popl), since
 // the sequence has pushed two words by then.
 std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack);
+
+// The final text of the first five of useAnnot's instructions (the saves,
+// the address, the record and the call), each line ended by a newline but
+// the last, appended to out.
+void appendHookHead(std::string& out, std::int32_t k, const Annotation& a, Opcode op, bool implicitStack);
 
 // The lines that stand for one line, and the next instruction number.
 std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine line);
@@ -39,7 +45,9 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs);
 // joined are ones that pull nothing that can fail in between (a hook call's
 // last two instructions stay lines of their own, for the pass behind that
 // looks ahead from them), and a block of rows ends in front of a row that
-// fails. Only for a run that prints neither this stage nor the next.
+// fails. The lines made here carry only what the text needs: the last two
+// instructions of a hook call come without comments or cost centre. Only
+// for a run that prints neither this stage nor the next.
 Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs);
 
 }  // namespace pellork

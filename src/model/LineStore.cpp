@@ -55,6 +55,16 @@ char* putBytes(char* p, std::string_view s) {
 
 // ---------------------------------------------------------------- instruction encoding
 
+// The text of a name, number or label; null for a product.
+const std::string* leafText(const UnsignedFormula& f) {
+    switch (f.index()) {
+    case 0: return &std::get_if<UF_NUM>(&f)->text;
+    case 1: return &std::get_if<UF_NAME>(&f)->text;
+    case 2: return &std::get_if<UF_LABEL>(&f)->text;
+    default: return nullptr;
+    }
+}
+
 // Writes an instruction's encoding into a scratch text that only grows, a
 // few bytes at a time through a plain pointer.
 class KeyWriter {
@@ -116,6 +126,22 @@ public:
     }
 
     void constant(const Const& c) {
+        // Mostly one name, number or label, with its sign: written at once.
+        if (c.terms.size() == 1) {
+            const SignedFormula& t = c.terms[0];
+            const Neg* neg = std::get_if<Neg>(&t);
+            const UnsignedFormula& f = neg ? neg->f : std::get_if<Pos>(&t)->f;
+            if (const std::string* text = leafText(f)) {
+                need(3 + kMaxVarint + text->size());
+                p_[0] = 1;  // one term
+                p_[1] = neg ? 0 : 1;
+                p_[2] = static_cast<char>(f.index());  // the leaf's tag, as uf writes it
+                p_ = putU(p_ + 3, text->size());
+                std::memcpy(p_, text->data(), text->size());
+                p_ += text->size();
+                return;
+            }
+        }
         u(c.terms.size());
         for (const auto& t : c.terms) {
             if (const Neg* n = std::get_if<Neg>(&t)) {
@@ -128,56 +154,79 @@ public:
         }
     }
 
+    // Tags by the alternatives' places: AM_B 0, AM_BI 1, AM_IS 2, AM_BIS 3.
     void addrMode(const AddrMode& m) {
-        auto reg = [&](Register r) { byte(static_cast<std::uint8_t>(r)); };
-        if (const AM_B* b = std::get_if<AM_B>(&m)) {
-            byte(0);
-            reg(b->base);
-        } else if (const AM_BI* bi = std::get_if<AM_BI>(&m)) {
-            byte(1);
-            reg(bi->base);
-            reg(bi->index);
-        } else if (const AM_IS* is = std::get_if<AM_IS>(&m)) {
-            byte(2);
-            reg(is->index);
-            str(is->scale);
-        } else {
-            const AM_BIS& bis = std::get<AM_BIS>(m);
-            byte(3);
-            reg(bis.base);
-            reg(bis.index);
+        need(3);
+        auto reg = [](Register r) { return static_cast<char>(static_cast<std::uint8_t>(r)); };
+        switch (m.index()) {
+        case 0:
+            p_[0] = 0;
+            p_[1] = reg(std::get_if<AM_B>(&m)->base);
+            p_ += 2;
+            return;
+        case 1: {
+            const AM_BI& bi = *std::get_if<AM_BI>(&m);
+            p_[0] = 1;
+            p_[1] = reg(bi.base);
+            p_[2] = reg(bi.index);
+            p_ += 3;
+            return;
+        }
+        case 2: {
+            const AM_IS& is = *std::get_if<AM_IS>(&m);
+            p_[0] = 2;
+            p_[1] = reg(is.index);
+            p_ += 2;
+            str(is.scale);
+            return;
+        }
+        default: {
+            const AM_BIS& bis = *std::get_if<AM_BIS>(&m);
+            p_[0] = 3;
+            p_[1] = reg(bis.base);
+            p_[2] = reg(bis.index);
+            p_ += 3;
             str(bis.scale);
+            return;
+        }
         }
     }
 
+    // Tags by the alternatives' places: OP_REG 0, OP_LIT 1, OP_D 2, OP_DA 3,
+    // OP_A 4, and 5 in front of the operand of each OP_STAR.
     void operand(const Operand& o) {
         const Operand* cur = &o;
         while (const OP_STAR* s = std::get_if<OP_STAR>(cur)) {
             byte(5);
             cur = s->inner.get();
         }
-        std::visit(
-            [&](const auto& x) {
-                using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, OP_REG>) {
-                    byte(0);
-                    byte(static_cast<std::uint8_t>(x.reg));
-                } else if constexpr (std::is_same_v<T, OP_LIT>) {
-                    byte(1);
-                    constant(x.c);
-                } else if constexpr (std::is_same_v<T, OP_D>) {
-                    byte(2);
-                    constant(x.c);
-                } else if constexpr (std::is_same_v<T, OP_DA>) {
-                    byte(3);
-                    constant(x.c);
-                    addrMode(x.m);
-                } else if constexpr (std::is_same_v<T, OP_A>) {
-                    byte(4);
-                    addrMode(x.m);
-                }
-            },
-            *cur);
+        switch (cur->index()) {
+        case 0:
+            need(2);
+            p_[0] = 0;
+            p_[1] = static_cast<char>(static_cast<std::uint8_t>(std::get_if<OP_REG>(cur)->reg));
+            p_ += 2;
+            return;
+        case 1:
+            byte(1);
+            constant(std::get_if<OP_LIT>(cur)->c);
+            return;
+        case 2:
+            byte(2);
+            constant(std::get_if<OP_D>(cur)->c);
+            return;
+        case 3: {
+            const OP_DA& x = *std::get_if<OP_DA>(cur);
+            byte(3);
+            constant(x.c);
+            addrMode(x.m);
+            return;
+        }
+        default:
+            byte(4);
+            addrMode(std::get_if<OP_A>(cur)->m);
+            return;
+        }
     }
 
     void annotation(const Annotation& a) {
@@ -570,38 +619,51 @@ AsmLine* LineStore::Reader::next(bool& mark) {
     if (kind != kReal) {
         const std::size_t len = in.u();
         const char* text = in.pos();
-        if (kind == kPseudo) line_.emplace<Pseudo>(n, std::string(text, len));
-        else line_.emplace<Label>(n, std::string(text, len));
         p_ = text + len;
-        return &line_;
+        // Into the slot's text, whose room is kept from line to line.
+        if (kind == kPseudo) {
+            Pseudo& p = *std::get_if<Pseudo>(&pseudo_);
+            p.line = n;
+            p.text.assign(text, len);
+            return &pseudo_;
+        }
+        Label& l = *std::get_if<Label>(&label_);
+        l.line = n;
+        l.text.assign(text, len);
+        return &label_;
     }
 
+    Real& r = *std::get_if<Real>(&real_);
+    r.line = n;
     const std::uint8_t ccMode = (head >> kCCShift) & 3;
-    CostCentre cc;
     if (ccMode == kNewCC) {
         const std::string& file = names_[in.u()];
         std::string lineText = in.str();
         const std::string& func = names_[in.u()];
         lastCC_ = CC{file, LineNumber::ofField(std::move(lineText)), func};
-        cc = lastCC_;
+        r.cc = lastCC_;
     } else if (ccMode == kSameCC) {
-        cc = lastCC_;
+        r.cc = lastCC_;
+    } else {
+        r.cc = NoCC{};
     }
 
     const std::uint8_t insnMode = (head >> kInsnShift) & 3;
     if (insnMode == kSharedInsn) {
-        const Insn& shared = insns_[in.u()];
-        line_.emplace<Real>(n, std::move(cc), shared);
+        r.insn = insns_[in.u()];
         p_ = in.pos();
-        return &line_;
+        return &real_;
     }
     const std::size_t len = in.u();
     Decoder key(in.pos());
-    Insn i = key.insn();
     p_ = in.pos() + len;
-    if (insnMode == kFirstInsn) insns_.push_back(i);
-    line_.emplace<Real>(n, std::move(cc), std::move(i));
-    return &line_;
+    if (insnMode == kFirstInsn) {
+        insns_.push_back(key.insn());
+        r.insn = insns_.back();
+    } else {
+        r.insn = key.insn();
+    }
+    return &real_;
 }
 
 }  // namespace pellork

@@ -117,7 +117,7 @@ class LineStore::Reader {
 public:
     explicit Reader(LineStore&& store);
     // The next line and its bit, or null at the end. The line lives until the
-    // next call; the caller may move it out.
+    // next call; the caller may move it out (leaving it of its kind).
     AsmLine* next(bool& mark);
 
 private:
@@ -131,7 +131,11 @@ private:
     std::vector<Insn> insns_;  // the shared instructions by number
     std::int32_t lastLine_ = 0;
     CostCentre lastCC_;
-    AsmLine line_ = Pseudo{0, {}};
+    // A line of each kind, filled in place, so that a line of the kind
+    // before keeps its storage.
+    AsmLine pseudo_ = Pseudo{0, {}};
+    AsmLine label_ = Label{0, {}};
+    AsmLine real_ = Real{0, NoCC{}, Insn{DontAnnMe{}, Opcode::O_nop, {}}};
 };
 
 }  // namespace pellork

@@ -4,6 +4,9 @@
 #include "instrument/Peephole.h"
 #include "instrument/Render.h"
 #include "model/ListUtils.h"
+#include "model/Output.h"
+#include "model/Pretty.h"
+#include "x86/Classify.h"
 #include "Lines.h"
 
 using namespace pellork;
@@ -398,4 +401,87 @@ TEST(SynthLevel2Text, SameTextAndFailuresAsTheLines) {
         if (!lines.failure.empty()) ++failing;
     }
     EXPECT_EQ(failing, 6);
+}
+
+namespace {
+
+// The text of the first five of useAnnot's instructions written one line at
+// a time, without the last newline: what appendHookHead must give.
+std::string headOfLines(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
+    const std::vector<Insn> seq = useAnnot(k, a, op, implicitStack);
+    TextBuffer text;
+    for (std::size_t s = 0; s < 5; ++s) writeFinalInsnLine(text, seq[s]);
+    return std::string(text.data(), text.size() - 1);
+}
+
+}  // namespace
+
+// The head of a hook call is written as text straight from the access; it
+// must be the text of the instructions the general path makes, for accesses
+// of every kind and size, operands based on %esp (raised by the pushed
+// words, more for the destination of popl), implicit stack slots (left as
+// they are), several accesses per instruction and record numbers of every
+// length.
+TEST(AppendHookHead, SameTextAsTheInstructionsOneByOne) {
+    // Instructions as the classifier annotates them.
+    const std::vector<std::string> insns = {
+        "movl -4(%ebp),%edx", "movl %eax,(%esp)",      "movl 4(%esp),%eax",     "movl %eax,x+4(%esp)",
+        "movl -4(%esp),%eax", "movl %eax,(%esp,%ecx,4)", "movl %eax,12(%esp,%ecx)", "movl 4(%eax,%esp),%eax",
+        "pushl 8(%ebp)",      "pushl 4(%esp)",         "pushl (%esp)",          "popl %ebx",
+        "popl 4(%esp)",       "popl (%esp)",           "popl x(%ebx)",          "ret",
+        "call foo",           "call *16(%esp)",        "call *(%esp)",          "call *8(%ebp)",
+        "addl $1,(%ebx)",     "addl 4(%eax),(%ebx)",   "incw 2(%eax)",          "incb (%esp)",
+        "movsb",              "movsw",                 "movsl",                 "fstpl -8(%ebp)",
+        "fldt 4(%esp)",       "movb %al,-1(%esp)",     "movl sym,%eax",         "movl sym+8,%eax",
+        "movl .LC0(,%eax,4),%ecx", "addl %eax,4(%esp)", "movl -4-x(%esp),%eax", "movl 2*4(%esp),%eax"};
+    // Accesses made by hand: the shapes an operand can have, odd sizes.
+    const Operand esp = OP_A{AM_B{Register::ESP}};
+    const std::vector<Annotation> made = {
+        AnnR{4, esp},
+        AnnM{2, OP_DA{Const{}, AM_B{Register::ESP}}},
+        AnnW{1, OP_DA{Const{{posNum("+4")}}, AM_B{Register::ESP}}},
+        AnnR{16, OP_DA{Const{{SignedFormula(Neg{UF_NUM{"4"}}), posName("y")}}, AM_BI{Register::ESP, Register::EAX}}},
+        AnnW{10, OP_D{Const{{posLabel(".L5"), SignedFormula(Neg{UF_NUM{"2"}})}}}},
+        AnnR{-3, OP_A{AM_IS{Register::EBX, "8"}}},
+        AnnM{12, opStar(OP_A{AM_B{Register::ESP}})},
+        AnnR{2147483647, OP_DA{constOf(posNum("4")), AM_BIS{Register::ESP, Register::ESI, "2"}}},
+    };
+    const std::int32_t ks[] = {0, 1, 3, 36, 357, 35714, 76695844};
+
+    std::size_t compared = 0, implicitSeen = 0;
+    auto check = [&](const Annotation& a, Opcode op, bool implicitStack, const std::string& what) {
+        for (std::int32_t k : ks) {
+            std::string got = "prefix:";
+            appendHookHead(got, k, a, op, implicitStack);
+            EXPECT_EQ(got, "prefix:" + headOfLines(k, a, op, implicitStack)) << what << " k=" << k;
+            ++compared;
+        }
+    };
+    for (const std::string& text : insns) {
+        const Insn i = annotatedInsn(text);
+        const std::vector<Annotation>& anns = annsOf(i.anns);
+        ASSERT_FALSE(anns.empty()) << text;
+        for (std::size_t idx = 0; idx < anns.size(); ++idx) {
+            const bool implicitStack = isImplicitStackAnn(i.op, idx, anns.size());
+            implicitSeen += implicitStack;
+            check(anns[idx], i.op, implicitStack, text + " #" + std::to_string(idx));
+        }
+    }
+    for (std::size_t idx = 0; idx < made.size(); ++idx)
+        for (Opcode op : {Opcode::O_movl, Opcode::O_popl, Opcode::O_pushl})
+            for (bool implicitStack : {false, true})
+                check(made[idx], op, implicitStack, "made #" + std::to_string(idx));
+    EXPECT_GT(implicitSeen, 8u);
+    EXPECT_GT(compared, 400u);
+
+    // A sample of the text itself, for the adjusted operand of popl.
+    std::string head;
+    appendHookHead(head, 2, annsOf(annotatedInsn("popl 4(%esp)").anns)[1], Opcode::O_popl, false);
+    EXPECT_EQ(head, "\tpushl %eax\n\tpushl %ebx\n\tleal 4+12(%esp),%eax\n"
+                    "\tmovl $.Lzorvane_magic_buckets+56,%ebx\n\tcall zorvane_hook_Wr4");
+    EXPECT_EQ(failureOf([] {
+                  std::string out;
+                  appendHookHead(out, 0, AnnC{"x"}, Opcode::O_movl, false);
+              }),
+              "\npellork: Internal error: useAnnot on comment annotation\n");
 }

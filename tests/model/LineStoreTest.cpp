@@ -74,39 +74,52 @@ std::vector<AsmLine> mixedProgram() {
     out.push_back(Pseudo{5, std::string(3u << 20, 'x')});
     out.push_back(Real{6, shared, load});
     out.push_back(Label{7, std::string(100, 'y')});
+    out.push_back(Pseudo{8, "\t.text"});  // shorter than the text before it
+    out.push_back(Label{9, "f:"});
     return out;
 }
 
-std::vector<std::pair<AsmLine, bool>> readBack(LineStore& store) {
+// How a reader's caller takes the lines: moved out, copied (the line left
+// as it was given), or each in turn.
+enum class Take { Move, Copy, Alternate };
+
+std::vector<std::pair<AsmLine, bool>> readBack(LineStore& store, Take take = Take::Move) {
     std::vector<std::pair<AsmLine, bool>> out;
     LineStore::Reader in = store.read();
     bool mark = true;
-    while (AsmLine* l = in.next(mark)) out.emplace_back(std::move(*l), mark);
+    while (AsmLine* l = in.next(mark)) {
+        if (take == Take::Move || (take == Take::Alternate && out.size() % 2 == 0))
+            out.emplace_back(std::move(*l), mark);
+        else
+            out.emplace_back(*l, mark);
+    }
     return out;
 }
 
 }  // namespace
 
 // However much of the program the store shares (everything that repeats,
-// or nothing beyond the first instruction), the lines and their marks come
-// back the same, cost centres included.
+// or nothing beyond the first instruction), and however the reader's caller
+// takes the lines (the reader fills its lines in place), the lines and their
+// marks come back the same, cost centres included.
 TEST(LineStore, SharedAndOwnRecordsReadBackAlike) {
     const std::vector<AsmLine> lines = mixedProgram();
-    for (std::size_t allowance : {LineStore::kShareAllowance, std::size_t{0}}) {
+    for (std::size_t allowance : {LineStore::kShareAllowance, std::size_t{0}})
+      for (Take take : {Take::Move, Take::Copy, Take::Alternate}) {
         LineStore store(allowance);
         for (std::size_t i = 0; i < lines.size(); ++i) store.push(lines[i], i % 3 == 1);
         if (allowance) EXPECT_EQ(store.sharedInsns(), 2u + 50u);  // load, bump and the one-offs
         else EXPECT_LT(store.sharedInsns(), 10u);
-        const auto back = readBack(store);
+        const auto back = readBack(store, take);
         ASSERT_EQ(back.size(), lines.size()) << allowance;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_EQ(back[i].first, lines[i]) << allowance << " line " << i;
-            EXPECT_EQ(back[i].second, i % 3 == 1) << allowance << " line " << i;
+            EXPECT_EQ(back[i].first, lines[i]) << allowance << " " << int(take) << " line " << i;
+            EXPECT_EQ(back[i].second, i % 3 == 1) << allowance << " " << int(take) << " line " << i;
             if (const Real* r = std::get_if<Real>(&lines[i])) {
                 EXPECT_EQ(ppCostCentre(std::get<Real>(back[i].first).cc), ppCostCentre(r->cc)) << i;
             }
         }
-    }
+      }
 }
 
 // The store is smaller than the lines' text: a repeated instruction takes
