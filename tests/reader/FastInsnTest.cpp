@@ -6,6 +6,8 @@
 // reader's value or failure on every statement.
 #include <gtest/gtest.h>
 
+#include "SampleFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,19 +65,9 @@ bool agree(const std::string& s) {
     return f.has_value();
 }
 
-std::vector<std::string> sampleFiles() {
-    namespace fs = std::filesystem;
-    std::vector<std::string> files = {kSource + "/examples/sum.s"};
-    for (const auto& e : fs::directory_iterator(kSource + "/tests/golden/cases"))
-        if (fs::exists(e.path() / "input")) files.push_back((e.path() / "input").string());
-    for (const auto& e : fs::directory_iterator(kSource + "/tests/driver/fixtures"))
-        if (e.path().extension() == ".s") files.push_back(e.path().string());
-    return files;
-}
-
 TEST(FastInsn, AgreesOnEverySampleStatement) {
     std::size_t statements = 0, accepted = 0;
-    const auto files = sampleFiles();
+    const auto files = pellork::testing::sampleFiles();
     ASSERT_GT(files.size(), 30u);
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);

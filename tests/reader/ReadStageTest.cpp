@@ -5,6 +5,8 @@
 // order and end with the same failure at the same point.
 #include <gtest/gtest.h>
 
+#include "SampleFiles.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,12 +73,7 @@ void expectSame(const std::string& text, const std::string& what) {
 }
 
 TEST(ReadStage, SameAsTheStagesOnTheSamples) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> files = {kSource + "/examples/sum.s"};
-    for (const auto& e : fs::directory_iterator(kSource + "/tests/golden/cases"))
-        if (fs::exists(e.path() / "input")) files.push_back((e.path() / "input").string());
-    for (const auto& e : fs::directory_iterator(kSource + "/tests/driver/fixtures"))
-        if (e.path().extension() == ".s") files.push_back(e.path().string());
+    const std::vector<std::string> files = pellork::testing::sampleFiles();
     ASSERT_GT(files.size(), 30u);
     for (const auto& f : files) {
         std::ifstream in(f, std::ios::binary);
