@@ -426,6 +426,17 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
 
     std::int32_t k = 0;
     const std::vector<Insn>& rests = hookRestTextInsns();
+    // The restores' final text behind a call's text line: the first alone,
+    // and both.
+    static const std::pair<std::string, std::string> restTexts = [&rests] {
+        TextBuffer b;
+        writeFinalInsnLine(b, rests[0]);
+        const std::string first(b.view());
+        writeFinalInsnLine(b, rests[1]);
+        const std::string both(b.view());
+        return std::pair<std::string, std::string>("\n" + first.substr(0, first.size() - 1),
+                                                   "\n" + both.substr(0, both.size() - 1));
+    }();
     std::string operand;  // the text of a leal operand, its room kept
     LineStore::Reader lines = held.lines.read();
     bool instrumented;
@@ -442,15 +453,17 @@ Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
             const std::string_view recordText(record,
                                               static_cast<std::size_t>(writeInt(record, 28 * k++) - record));
             for (std::size_t idx = 0; idx < anns.size(); ++idx) {
-                // The saves, the address, the record and the call: nothing
-                // behind them can start a match of the pass behind, nor fail.
-                AsmLine joined(std::in_place_type<Pseudo>, r.line,
-                               headText(accessRefOf(anns[idx]), r.insn.op,
-                                        isImplicitStackAnn(r.insn.op, idx, anns.size()), recordText, operand));
+                // The saves, the address, the record, the call and the
+                // restores, but for the last call's final popl.
+                const bool last = idx + 1 == anns.size();
+                std::string text = headText(accessRefOf(anns[idx]), r.insn.op,
+                                            isImplicitStackAnn(r.insn.op, idx, anns.size()), recordText, operand);
+                text += last ? restTexts.first : restTexts.second;
+                AsmLine joined(std::in_place_type<Pseudo>, r.line, std::move(text));
                 co_yield std::move(joined);
-                // Only their text is read from here on: no cost centre.
-                for (const Insn& rest : rests) {
-                    AsmLine h(std::in_place_type<Real>, r.line, NoCC{}, rest);
+                if (last) {
+                    // Only its text is read from here on: no cost centre.
+                    AsmLine h(std::in_place_type<Real>, r.line, NoCC{}, rests[1]);
                     co_yield std::move(h);
                 }
             }

@@ -39,15 +39,17 @@ std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs);
 
 // The same program for the final text only, in fewer and larger lines: the
-// first five instructions of every hook call stand as one text line, and the
-// table's rows as text lines of many rows each. Written out, it is the text
-// of synthLevel2, and every failure comes after the same text: the lines
-// joined are ones that pull nothing that can fail in between (a hook call's
-// last two instructions stay lines of their own, for the pass behind that
-// looks ahead from them), and a block of rows ends in front of a row that
-// fails. The lines made here carry only what the text needs: the last two
-// instructions of a hook call come without comments or cost centre. Only
-// for a run that prints neither this stage nor the next.
+// hook calls in front of an instruction stand as one text line per access,
+// and the table's rows as text lines of many rows each. Written out, it is
+// the text of synthLevel2, and every failure comes after the same text: the
+// lines joined are ones that pull nothing that can fail in between, and a
+// block of rows ends in front of a row that fails. Behind a hook call comes
+// the next access's call or the instruction itself, and pulling either cannot
+// fail; but from the last call's final popl the pass behind looks past the
+// instruction to the line after it, whose pull can fail (a failure pending in
+// the next instruction), so that popl stays a line of its own, made without
+// comment or cost centre. Only for a run that prints neither this stage nor
+// the next.
 Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs);
 
 }  // namespace pellork
