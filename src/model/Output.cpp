@@ -1,6 +1,7 @@
 #include "model/Output.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,40 +96,55 @@ void HookSource::copyTo(Output& out) {
     }
 }
 
-Generator<std::string> readLines(int fd) {
-    std::string block(1 << 16, '\0');
-    std::string partial;
-    bool any = false;  // whether text stands after the last newline
+bool LineReader::next(std::string_view& line) {
+    if (partialGiven_) {
+        partial_.clear();
+        partialGiven_ = false;
+    }
+    if (ended_) return false;
     for (;;) {
-        ssize_t r = ::read(fd, block.data(), block.size());
+        if (start_ < size_) {
+            const char* b = block_.data();
+            const void* nl = std::memchr(b + start_, '\n', size_ - start_);
+            if (nl) {
+                const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(nl) - b);
+                if (partial_.empty()) {
+                    line = std::string_view(b + start_, end - start_);
+                } else {
+                    partial_.append(b + start_, end - start_);
+                    line = partial_;
+                    partialGiven_ = true;
+                }
+                start_ = end + 1;
+                return true;
+            }
+            partial_.append(b + start_, size_ - start_);
+            start_ = size_;
+        }
+        ssize_t r = ::read(fd_, block_.data(), block_.size());
         if (r < 0) {
             if (errno == EINTR) continue;
             ioFailure("hGetContents", "<stdin>", errno);
         }
-        if (r == 0) break;
-        std::string_view chunk(block.data(), static_cast<std::size_t>(r));
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t nl = chunk.find('\n', start);
-            if (nl == std::string_view::npos) {
-                partial.append(chunk.substr(start));
-                any = any || start < chunk.size();
-                break;
-            }
-            if (partial.empty()) {
-                // The whole line stands in this block: made at its size at once.
-                std::string line(chunk.data() + start, nl - start);
-                co_yield std::move(line);
-            } else {
-                partial.append(chunk.substr(start, nl - start));
-                co_yield std::move(partial);
-                partial.clear();
-            }
-            any = false;
-            start = nl + 1;
+        if (r == 0) {
+            ended_ = true;
+            if (partial_.empty()) return false;
+            line = partial_;
+            partialGiven_ = true;
+            return true;
         }
+        start_ = 0;
+        size_ = static_cast<std::size_t>(r);
     }
-    if (any) co_yield std::move(partial);
+}
+
+Generator<std::string> readLines(int fd) {
+    LineReader in(fd);
+    std::string_view line;
+    while (in.next(line)) {
+        std::string text(line);
+        co_yield std::move(text);
+    }
 }
 
 }  // namespace pellork
