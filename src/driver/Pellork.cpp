@@ -54,14 +54,14 @@ std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
 // level-1 synthesis over annotated at level 1, the level-2 synthesis (with
 // its supply/usage check before the first line) over ccs at level 2. Only
 // the stream of the level is ever pulled; the others are empty.
+// When neither this stage nor the next is printed (`linesPrinted` false),
+// level 2 makes its program in the larger lines that only the final text
+// needs.
 Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generator<AsmLine> level1,
-                              Generator<AsmLine> ccs) {
+                              Generator<AsmLine> ccs, bool linesPrinted) {
     if (level == 0) return simplified;
     if (level == 1) return level1;
-    // When neither this stage nor the next is printed, level 2 makes its
-    // program in the larger lines that only the final text needs.
-    if (dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level))
-        return synthLevel2(std::move(ccs));
+    if (linesPrinted) return synthLevel2(std::move(ccs));
     return synthLevel2Text(std::move(ccs));
 }
 
@@ -82,22 +82,22 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     Generator<AsmLine> simplified = simpl_wrk(0, std::move(parsed));
     simplified = writeDump("--ddump-simplified", level, std::move(simplified), ppAsmLineDebug, err);
 
-    Generator<AsmLine> level1Synth, ccsOut;
+    // Whether the synthesis or the peephole pass is printed: past the
+    // synthesis only those dumps look at anything but the final text.
+    const bool linesPrinted = dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level);
+    Generator<AsmLine> level1Synth, annotated, ccsOut;
     // Without a dump between them, the block stages (and level 1's synthesis)
     // run as one stream.
     const bool blocksDumped = dumpWanted("--ddump-ident-bbs", level) || dumpWanted("--ddump-use-bbs", level) ||
                               dumpWanted("--ddump-annotated", level);
     if (level > 0 && !blocksDumped) {
         if (level == 1) {
-            // Past the synthesis only the dumps print annotations; without
-            // them the plain instructions are counted unannotated.
-            const bool annsShown = dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level);
+            // Unless they are printed, the plain instructions are counted
+            // unannotated.
             level1Synth = annotatedBlocks(std::move(simplified),
-                                          annsShown ? BlockStages::Level1 : BlockStages::Level1Counts);
+                                          linesPrinted ? BlockStages::Level1 : BlockStages::Level1Counts);
         } else {
-            Generator<AsmLine> annotated = annotatedBlocks(std::move(simplified), BlockStages::Annotated);
-            Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
-            ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
+            annotated = annotatedBlocks(std::move(simplified), BlockStages::Annotated);
         }
     } else if (level > 0) {
         Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
@@ -106,17 +106,17 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
         Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
         useBbs = writeDump("--ddump-use-bbs", level, std::move(useBbs), ppAsmLineDebug, err);
 
-        Generator<AsmLine> annotated = annotate(std::move(useBbs));
+        annotated = annotate(std::move(useBbs));
         annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
 
-        if (level == 1) {
-            level1Synth = synthLevel1(std::move(annotated));
-        } else {
-            Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
-            ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
-        }
+        if (level == 1) level1Synth = synthLevel1(std::move(annotated));
     }
-    Generator<AsmLine> synth = synthStage(level, std::move(simplified), std::move(level1Synth), std::move(ccsOut));
+    if (level == 2) {
+        Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
+        ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
+    }
+    Generator<AsmLine> synth =
+        synthStage(level, std::move(simplified), std::move(level1Synth), std::move(ccsOut), linesPrinted);
     synth = writeDump("--ddump-synth", level, std::move(synth), ppAsmLineDebug, err);
 
     Generator<AsmLine> final = peephole(std::move(synth));
