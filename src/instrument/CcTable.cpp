@@ -174,25 +174,21 @@ Digits digitsOf(std::int32_t n) {
     return d;
 }
 
-// The decimal text of a line number's value. A number written as nothing
-// but its own decimal digits (without leading zeros), as nearly all are, is
-// that text; any other is read by the general rules, which fail on an
-// unreadable one.
-void writeLineDigits(Digits& d, const LineNumber& line) {
-    const std::string& t = line.text();
+// Whether a line number is written as nothing but its own decimal digits,
+// without leading zeros and short enough for any such number to fit: its
+// value's text is then the text itself.
+bool isPlainDigits(const std::string& t) {
     const std::size_t n = t.size();
-    if (n - 1 < 9 && (t[0] != '0' || n == 1)) {
-        std::size_t i = 0;
-        while (i < n && static_cast<unsigned char>(t[i] - '0') <= 9) {
-            d.text[i] = t[i];
-            ++i;
-        }
-        if (i == n) {
-            d.size = static_cast<std::uint8_t>(n);
-            return;
-        }
-    }
-    writeDigits(d, line.value());
+    if (n - 1 >= 9 || (t[0] == '0' && n != 1)) return false;
+    for (char c : t)
+        if (static_cast<unsigned char>(c - '0') > 9) return false;
+    return true;
+}
+
+std::int32_t plainValue(const std::string& t) {
+    std::int32_t v = 0;
+    for (char c : t) v = v * 10 + (c - '0');
+    return v;
 }
 
 inline char* put(char* p, std::string_view s) {
@@ -304,7 +300,7 @@ void quotedCommentRow(RowText& out, const std::string& s) {
 // pointing into those lists; a row per line, or rows joined into text lines.
 Generator<AsmLine> tableRows(std::vector<std::string> files,
                              std::vector<std::pair<std::string, std::string>> funcs,
-                             std::vector<CookedPoint> points, bool joined) {
+                             PointList points, bool joined) {
     RowText out(joined ? kTextBlock : 1);
     // Every row is followed by this: the line is delivered once it is full.
 #define PELLORK_ROW(write)                    \
@@ -344,7 +340,7 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     std::exception_ptr failed;
     for (std::size_t i = 0; i < points.size(); ++i) {
         try {
-            writeLineDigits(lines[i], points[i].line);
+            writeDigits(lines[i], points.lineValue(i));
         } catch (...) {
             failed = std::current_exception();
         }
@@ -352,8 +348,8 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
             if (!out.empty()) co_yield out.take();
             std::rethrow_exception(failed);
         }
-        const std::string& head = fileHeads[static_cast<std::size_t>(points[i].file)];
-        const std::string& tail = funcTails[static_cast<std::size_t>(points[i].func)];
+        const std::string& head = fileHeads[static_cast<std::size_t>(points.file(i))];
+        const std::string& tail = funcTails[static_cast<std::size_t>(points.func(i))];
         PELLORK_ROW(out.end(putRawPointRow(out.start(rawPointBound(head, tail)), head, lines[i], tail)));
     }
     // The name indices as text.
@@ -365,7 +361,7 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     PELLORK_ROW(out.row(kRowCommentCookedPoints));
     for (std::size_t i = 0; i < points.size(); ++i)
         PELLORK_ROW(out.end(putTripleRow(out.start(kItemLead.size() + kTripleBound), kItemLead,
-                                         index(points[i].file), lines[i], index(points[i].func))));
+                                         index(points.file(i)), lines[i], index(points.func(i)))));
     PELLORK_ROW(out.row(kRowData));
     PELLORK_ROW(out.row(kRowAlign4));
     PELLORK_ROW(out.row(kRowMagicTableLabel));
@@ -384,8 +380,8 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     PELLORK_ROW(out.row(kRowAlign4));
     PELLORK_ROW(out.row(kRowMagicBucketsLabel));
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const Digits& file = index(points[i].file);
-        const Digits& func = index(points[i].func);
+        const Digits& file = index(points.file(i));
+        const Digits& func = index(points.func(i));
         if (joined) {
             // The record's rows written at once: there is no line to deliver
             // between them.
@@ -427,7 +423,27 @@ void CcTableBuilder::add(const CostCentre& c) {
         if (func.second) funcs_.emplace_back(x.func, x.func + "(" + x.file + ")");
         lastFunc_ = func.first->second;
     }
-    points_.push_back(CookedPoint{lastFile_, x.line, lastFunc_});
+    points_.push(lastFile_, x.line, lastFunc_);
+}
+
+void PointList::push(std::int32_t file, const LineNumber& line, std::int32_t func) {
+    if (size_ % kChunkPoints == 0) chunks_.push_back(std::make_unique_for_overwrite<Packed[]>(kChunkPoints));
+    Packed& p = chunks_.back()[size_ % kChunkPoints];
+    p.file = file;
+    p.func = func;
+    p.odd = !isPlainDigits(line.text());
+    if (p.odd) {
+        p.line = static_cast<std::int32_t>(odd_.size());
+        odd_.push_back(line);
+    } else {
+        p.line = plainValue(line.text());
+    }
+    ++size_;
+}
+
+std::int32_t PointList::lineValue(std::size_t i) const {
+    const Packed& p = at(i);
+    return p.odd ? odd_[static_cast<std::size_t>(p.line)].value() : p.line;
 }
 
 Generator<AsmLine> CcTableBuilder::table() {

@@ -2,6 +2,7 @@
 // The cost-centre table appended to the program at level 2.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -42,6 +43,32 @@ std::vector<std::string> ccPointLines(const std::vector<Point>& points);
 // back; a line number is read only as the row that shows it is produced.
 Generator<AsmLine> ccTable(std::vector<CostCentre> ccs);
 
+// The points of a table as the builder keeps them, 16 bytes each in chunks
+// that never move: the name indices, and the line number as its value when
+// it is written as plain decimal digits (as nearly all are), which then
+// shows as the same text; any other line number is kept aside unread.
+class PointList {
+public:
+    void push(std::int32_t file, const LineNumber& line, std::int32_t func);
+    std::size_t size() const { return size_; }
+    std::int32_t file(std::size_t i) const { return at(i).file; }
+    std::int32_t func(std::size_t i) const { return at(i).func; }
+    // The line number's value, read now for one kept aside (which can fail).
+    std::int32_t lineValue(std::size_t i) const;
+
+private:
+    struct Packed {
+        std::int32_t file, func;
+        std::int32_t line;  // the value, or the place among odd_
+        bool odd;
+    };
+    static constexpr std::size_t kChunkPoints = 1 << 14;
+    const Packed& at(std::size_t i) const { return chunks_[i / kChunkPoints][i % kChunkPoints]; }
+    std::vector<std::unique_ptr<Packed[]>> chunks_;
+    std::size_t size_ = 0;
+    std::vector<LineNumber> odd_;
+};
+
 // The same table gathered one supplied cost centre at a time, keeping only
 // the distinct names and one compact point per cost centre: what level 2
 // holds while it waits for its first output line.
@@ -61,7 +88,7 @@ public:
 private:
     std::vector<std::string> files_;
     std::vector<std::pair<std::string, std::string>> funcs_;  // (name, "name(file)")
-    std::vector<CookedPoint> points_;
+    PointList points_;
     std::unordered_map<std::string, std::int32_t> fileIndex_, funcIndex_;
     std::int32_t lastFile_ = -1, lastFunc_ = -1;  // the names of the last point added
 };

@@ -193,6 +193,23 @@ TEST(CcTable, PointRowsAgreeWithTheGeneralForms) {
     EXPECT_EQ(between(t, ".Lzorvane_magic_buckets:", "\t# "), records);
 }
 
+// The builder keeps a line number written as plain digits as its value and
+// any other text unread: both kinds, mixed over many points (past the
+// builder's storage blocks), show as the values the general reading gives.
+TEST(CcTable, LineNumberTextsShowAsTheirValues) {
+    const std::vector<std::string> texts = {"0",   "7",  "42",        "999999999", "1000000000", "007",
+                                            "00",  " 5", "(12)",      "( 3 )",     "-0",         "-8",
+                                            "2147483647", "-2147483648", "123456789"};
+    std::vector<CostCentre> ccs;
+    for (std::size_t i = 0; i < 40000; ++i)
+        ccs.push_back(CC{"f" + std::to_string(i % 3) + ".c", LineNumber::ofField(texts[(i * 7) % texts.size()]),
+                         "g" + std::to_string(i % 5)});
+    std::vector<std::string> t = table(ccs);
+    std::vector<std::string> cooked;
+    for (const auto& p : cookPoints(ccs)) cooked.push_back("\t#    " + showIntTriple(p.triple()));
+    EXPECT_EQ(between(t, "\t# cooked source points:", "\t.data"), cooked);
+}
+
 namespace {
 
 // A builder's table both ways out: a row per line, and the rows written
