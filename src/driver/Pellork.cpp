@@ -54,15 +54,11 @@ std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
 // level-1 synthesis over annotated at level 1, the level-2 synthesis (with
 // its supply/usage check before the first line) over ccs at level 2. Only
 // the stream of the level is ever pulled; the others are empty.
-// When neither this stage nor the next is printed (`linesPrinted` false),
-// level 2 makes its program in the larger lines that only the final text
-// needs.
 Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generator<AsmLine> level1,
-                              Generator<AsmLine> ccs, bool linesPrinted) {
+                              Generator<AsmLine> ccs) {
     if (level == 0) return simplified;
     if (level == 1) return level1;
-    if (linesPrinted) return synthLevel2(std::move(ccs));
-    return synthLevel2Text(std::move(ccs));
+    return synthLevel2(std::move(ccs));
 }
 
 // Steps from the input to the output: the stages wired as streams, each dump
@@ -114,9 +110,14 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     if (level == 2) {
         Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
         ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
+        if (!linesPrinted) {
+            // Only the final text is wanted: the program is held as text.
+            writeLevel2Text(std::move(ccsOut), out);
+            finishOutput(hook, out, err);
+            return;
+        }
     }
-    Generator<AsmLine> synth =
-        synthStage(level, std::move(simplified), std::move(level1Synth), std::move(ccsOut), linesPrinted);
+    Generator<AsmLine> synth = synthStage(level, std::move(simplified), std::move(level1Synth), std::move(ccsOut));
     synth = writeDump("--ddump-synth", level, std::move(synth), ppAsmLineDebug, err);
 
     Generator<AsmLine> final = peephole(std::move(synth));

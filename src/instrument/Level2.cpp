@@ -3,12 +3,15 @@
 #include "model/LineStore.h"
 
 #include <array>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "instrument/CcTable.h"
+#include "instrument/Peephole.h"
 #include "instrument/Render.h"
 #include "model/ListUtils.h"
 #include "model/Output.h"
@@ -72,18 +75,6 @@ const std::vector<Insn>& hookRestInsns() {
         Insn{restAnns(), Opcode::O_popl, {OP_REG{Register::EBX}}},
         Insn{restAnns(), Opcode::O_popl, {OP_REG{Register::EAX}}},
     };
-    return v;
-}
-
-// The restores as the final text needs them: the same operand lists (whose
-// text the renderer keeps by their identity), without the comments, which
-// only the stage's dump shows.
-const std::vector<Insn>& hookRestTextInsns() {
-    static const std::vector<Insn> v = [] {
-        std::vector<Insn> out;
-        for (const Insn& i : hookRestInsns()) out.push_back(Insn{DontAnnMe{}, i.op, i.operands});
-        return out;
-    }();
     return v;
 }
 
@@ -368,26 +359,22 @@ std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine
 
 namespace {
 
-// The program held while the supply/usage check waits for the whole stage.
-struct HeldProgram {
-    LineStore lines;
-    CcTableBuilder supplied;  // the cooked points of the supplied cost centres
-};
-
-// Takes the whole stage, each line marked with whether it is instrumented,
-// and checks that every instrumented instruction has its cost centre.
-void holdProgram(Generator<AsmLine>& ccs, HeldProgram& h) {
+// Takes the whole stage, handing `keep` each line with whether it is
+// instrumented, gathers the supplied cost centres and checks that every
+// instrumented instruction has its cost centre.
+template <class Keep>
+void holdProgram(Generator<AsmLine>& ccs, CcTableBuilder& supplied, Keep keep) {
     std::size_t used = 0;
     while (auto l = ccs.pull()) {
         bool instrumented = false;
         if (const Real* r = std::get_if<Real>(&*l)) {
             instrumented = hasAccessAnn(r->insn.anns);
             if (instrumented) ++used;
-            if (r->cc.isCC()) h.supplied.add(r->cc);
+            if (r->cc.isCC()) supplied.add(r->cc);
         }
-        h.lines.push(*l, instrumented);
+        keep(*l, instrumented);
     }
-    if (h.supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
+    if (supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
 }
 
 }  // namespace
@@ -395,14 +382,15 @@ void holdProgram(Generator<AsmLine>& ccs, HeldProgram& h) {
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     // Everything before the first line: the whole stage, its count of
     // instrumented instructions and the cost centres it supplies.
-    HeldProgram held;
-    holdProgram(ccs, held);
+    LineStore held;
+    CcTableBuilder supplied;
+    holdProgram(ccs, supplied, [&](const AsmLine& l, bool instrumented) { held.push(l, instrumented); });
 
     // The lines as synthLine2 makes them, threading the instruction number,
     // each hook line made as it is delivered.
     std::int32_t k = 0;
     HookCalls hooks;
-    LineStore::Reader lines = held.lines.read();
+    LineStore::Reader lines = held.read();
     bool instrumented;
     while (AsmLine* l = lines.next(instrumented)) {
         if (instrumented) {
@@ -416,63 +404,273 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
         co_yield std::move(*l);
     }
 
-    Generator<AsmLine> table = held.supplied.table();
+    Generator<AsmLine> table = supplied.table();
     while (auto t = table.pull()) co_yield std::move(*t);
 }
 
-Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs) {
-    HeldProgram held;
-    holdProgram(ccs, held);
+namespace {
 
+// ---------------------------------------------------------------- the program held as text
+
+// A line of the final text as the peephole pass sees it: the text (without
+// its newline), the shape of the line it stands for and, for a Real line,
+// whether it and the line behind it are a counter increment pair. A silent
+// line (a debugging directive) takes its place in the pass but is not
+// written.
+struct TextLine {
+    std::string_view text;
+    PeepShape shape = PeepShape::NotReal;
+    bool pairStart = false;
+    bool silent = false;
+};
+
+// The pair test of the pass, found when the pair was held: the pass only
+// tests lines that were neighbours in the synthesised program (a line the
+// pass dropped is a popfl or pushfl, and the adcl in front of one starts no
+// pair either way).
+struct TextLineScan {
+    static PeepShape shape(const TextLine& l) { return l.shape; }
+    static bool pair(const TextLine& l, const TextLine&) { return l.pairStart; }
+};
+
+// The held program: its final text and, for every instrumented instruction,
+// what its hook calls need (the kind, size and leal operand text of each
+// access), as records in blocks of bytes, read back as the synthesised
+// lines. A failure pending in an instrumented instruction is kept and raised
+// when the reading reaches it; nothing behind it is kept, since nothing
+// behind it is ever written.
+class HeldText {
+public:
+    // Appends a line of the cost-centre stage.
+    void add(const AsmLine& l, bool instrumented);
+    // The synthesised program's lines, then the table's (the store is spent).
+    Generator<TextLine> lines(CcTableBuilder table);
+
+private:
+    // A record is a tag byte and what its kind needs: a text line its
+    // length and bytes (the tag holds its shape and the pair and silent
+    // bits); the hook calls of an instruction their count, then per access
+    // its kind byte, its size (4 bytes) and the length and bytes of its leal
+    // operand's text; the failure nothing. Lengths are in seven-bit groups.
+    enum Tag : std::uint8_t { kText = 0, kHooks = 1 << 4, kFailure = 2 << 4 };
+    static constexpr std::uint8_t kShapeBits = 3, kPairBit = 1 << 2, kSilentBit = 1 << 3, kKindBits = 3 << 4;
+    static constexpr std::size_t kBlock = std::size_t{1} << 18;
+
+    char* room(std::size_t n);
+    // Puts a text record; gives its tag.
+    char* putText(std::string_view text, PeepShape shape, bool silent);
+    void putHooks(const Insn& insn);
+    static char* putSize(char* p, std::size_t n);
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::size_t> used_;  // of every block but the last, whose end is wp_
+    char* wp_ = nullptr;
+    char* end_ = nullptr;
+    std::exception_ptr failure_;
+    // An addl is a pair's start if the line behind it is the matching adcl:
+    // its record's tag is set when that line comes.
+    char* pendingTag_ = nullptr;
+    Insn pendingInsn_{DontAnnMe{}, Opcode::O_nop, {}};
+    RepeatedInsnText repeated_;
+    TextBuffer scratch_;
+    std::string operand_, record_;
+};
+
+char* HeldText::room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - wp_) >= n) return wp_;
+    if (!blocks_.empty()) used_.push_back(static_cast<std::size_t>(wp_ - blocks_.back().get()));
+    const std::size_t size = n > kBlock ? n : kBlock;
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+    wp_ = blocks_.back().get();
+    end_ = wp_ + size;
+    return wp_;
+}
+
+// A length in seven-bit groups, low first.
+char* HeldText::putSize(char* p, std::size_t n) {
+    while (n >= 0x80) {
+        *p++ = static_cast<char>(0x80 | (n & 0x7f));
+        n >>= 7;
+    }
+    *p++ = static_cast<char>(n);
+    return p;
+}
+
+std::size_t takeSize(const char*& p) {
+    std::size_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        n |= static_cast<std::size_t>(b & 0x7f) << shift;
+        if (b < 0x80) return n;
+    }
+}
+
+char* HeldText::putText(std::string_view text, PeepShape shape, bool silent) {
+    char* p = room(1 + 10 + text.size());
+    *p = static_cast<char>(kText | static_cast<std::uint8_t>(shape) | (silent ? kSilentBit : 0));
+    char* q = putSize(p + 1, text.size());
+    copyBytes(q, text.data(), text.size());
+    wp_ = q + text.size();
+    return p;
+}
+
+void HeldText::putHooks(const Insn& insn) {
+    // Every failure of the instruction is raised here: a failure pending
+    // behind the first access, then a comment among the accesses.
+    const std::vector<Annotation>& anns = annsOf(insn.anns);
+    for (const Annotation& a : anns)
+        if (!isNotAnnC(a)) internal("useAnnot on comment annotation");
+    // The record is made whole first: it must lie in one block.
+    record_.clear();
+    for (std::size_t idx = 0; idx < anns.size(); ++idx) {
+        const AccessRef a = accessRefOf(anns[idx]);
+        operand_.clear();
+        appendLealOperand(operand_, *a.operand, insn.op, isImplicitStackAnn(insn.op, idx, anns.size()));
+        char head[1 + 4 + 10];
+        head[0] = static_cast<char>(a.kind);
+        std::memcpy(head + 1, &a.size, 4);
+        record_.append(head, static_cast<std::size_t>(putSize(head + 5, operand_.size()) - head));
+        record_ += operand_;
+    }
+    char* p = room(1 + 10 + record_.size());
+    *p = static_cast<char>(kHooks);
+    p = putSize(p + 1, anns.size());
+    copyBytes(p, record_.data(), record_.size());
+    wp_ = p + record_.size();
+}
+
+void HeldText::add(const AsmLine& l, bool instrumented) {
+    if (failure_) return;
+    const Real* r = std::get_if<Real>(&l);
+    if (pendingTag_) {
+        if (r && !instrumented && isCounterIncrPair(pendingInsn_.op, pendingInsn_.operands, r->insn))
+            *pendingTag_ = static_cast<char>(*pendingTag_ | kPairBit);
+        pendingTag_ = nullptr;
+        pendingInsn_.operands = {};
+    }
+    if (!r) {
+        // A debugging directive is not written: only its place is kept.
+        if (const Pseudo* p = std::get_if<Pseudo>(&l)) {
+            const bool silent = isStabDirective(p->text);
+            putText(std::string_view(p->text).substr(0, silent ? 0 : p->text.size()), PeepShape::NotReal, silent);
+        } else {
+            putText(std::get<Label>(l).text, PeepShape::NotReal, false);
+        }
+        return;
+    }
+    if (instrumented) {
+        try {
+            putHooks(r->insn);
+        } catch (...) {
+            failure_ = std::current_exception();
+            char* p = room(1);
+            *p = static_cast<char>(kFailure);
+            wp_ = p + 1;
+            return;
+        }
+    }
+    scratch_.clear();
+    writeFinalInsnText(scratch_, r->insn, repeated_);
+    const std::string_view text = scratch_.view();
+    char* tag = putText(text.substr(0, text.size() - 1), peepShapeOf(r->insn), false);
+    if (r->insn.op == Opcode::O_addl) {
+        pendingTag_ = tag;
+        pendingInsn_ = r->insn;
+    }
+}
+
+Generator<TextLine> HeldText::lines(CcTableBuilder table) {
+    // The texts made here (the hook calls, the table's lines) are kept in a
+    // ring while the pass may hold them: it holds fewer lines than the ring.
+    constexpr std::size_t kMade = 2 * kPeepholeWindow;
+    // The lines the pass holds, and the one it took last, lie in as many
+    // blocks at most (a block holds at least one record): older blocks are
+    // given back.
+    constexpr std::size_t kKept = kPeepholeWindow + 1;
+    std::array<std::string, kMade> made;
+    std::size_t nextMade = 0;
+    // The final text of the restores behind a call's text: the first alone
+    // (the last call's final popl is a line of its own), and both.
+    static const std::array<std::string_view, 2> kRests = {"\n\tpopl %ebx", "\n\tpopl %ebx\n\tpopl %eax"};
+    static const std::string_view kLastPop = "\tpopl %eax";
+    if (!blocks_.empty()) used_.push_back(static_cast<std::size_t>(wp_ - blocks_.back().get()));
     std::int32_t k = 0;
-    const std::vector<Insn>& rests = hookRestTextInsns();
-    // The restores' final text behind a call's text line: the first alone,
-    // and both.
-    static const std::pair<std::string, std::string> restTexts = [&rests] {
-        TextBuffer b;
-        writeFinalInsnLine(b, rests[0]);
-        const std::string first(b.view());
-        writeFinalInsnLine(b, rests[1]);
-        const std::string both(b.view());
-        return std::pair<std::string, std::string>("\n" + first.substr(0, first.size() - 1),
-                                                   "\n" + both.substr(0, both.size() - 1));
-    }();
-    std::string operand;  // the text of a leal operand, its room kept
-    LineStore::Reader lines = held.lines.read();
-    bool instrumented;
-    while (AsmLine* l = lines.next(instrumented)) {
-        if (instrumented) {
-            const Real& r = std::get<Real>(*l);
-            // Every failure of the instruction is raised here, before its
-            // first hook line: a failure pending behind the first access,
-            // then a comment among the accesses.
-            const std::vector<Annotation>& anns = annsOf(r.insn.anns);
-            for (const Annotation& a : anns)
-                if (!isNotAnnC(a)) internal("useAnnot on comment annotation");
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        if (b >= kKept) blocks_[b - kKept].reset();
+        const char* p = blocks_[b].get();
+        const char* const end = p + used_[b];
+        while (p < end) {
+            const auto tag = static_cast<std::uint8_t>(*p++);
+            if ((tag & kKindBits) == kText) {
+                TextLine line;
+                const std::size_t n = takeSize(p);
+                line.text = std::string_view(p, n);
+                p += n;
+                line.shape = static_cast<PeepShape>(tag & kShapeBits);
+                line.pairStart = tag & kPairBit;
+                line.silent = tag & kSilentBit;
+                co_yield std::move(line);
+                continue;
+            }
+            if ((tag & kKindBits) == kFailure) std::rethrow_exception(failure_);
+            // The hook calls of an instrumented instruction: each one
+            // text line, but for the last call's final popl.
+            const std::size_t count = takeSize(p);
             char record[12];
             const std::string_view recordText(record,
                                               static_cast<std::size_t>(writeInt(record, 28 * k++) - record));
-            for (std::size_t idx = 0; idx < anns.size(); ++idx) {
-                // The saves, the address, the record, the call and the
-                // restores, but for the last call's final popl.
-                const bool last = idx + 1 == anns.size();
-                std::string text = headText(accessRefOf(anns[idx]), r.insn.op,
-                                            isImplicitStackAnn(r.insn.op, idx, anns.size()), recordText, operand);
-                text += last ? restTexts.first : restTexts.second;
-                AsmLine joined(std::in_place_type<Pseudo>, r.line, std::move(text));
-                co_yield std::move(joined);
+            for (std::size_t idx = 0; idx < count; ++idx) {
+                const Kind kind = static_cast<Kind>(*p++);
+                std::int32_t size;
+                std::memcpy(&size, p, 4);
+                p += 4;
+                const std::size_t n = takeSize(p);
+                const std::string_view operand(p, n);
+                p += n;
+                const bool last = idx + 1 == count;
+                std::string& text = made[nextMade++ % kMade];
+                text.resize(kHeadFixedBytes + operand.size() + kRests[1].size());
+                char* q = writeHead(text.data(), kind, size, operand, recordText);
+                q = put(q, kRests[last ? 0 : 1]);
+                text.resize(static_cast<std::size_t>(q - text.data()));
+                TextLine call;
+                call.text = text;
+                co_yield std::move(call);
                 if (last) {
-                    // Only its text is read from here on: no cost centre.
-                    AsmLine h(std::in_place_type<Real>, r.line, NoCC{}, rests[1]);
-                    co_yield std::move(h);
+                    TextLine pop;
+                    pop.text = kLastPop;
+                    pop.shape = PeepShape::Real;
+                    co_yield std::move(pop);
                 }
             }
         }
-        co_yield std::move(*l);
     }
-
-    Generator<AsmLine> table = held.supplied.tableText();
-    while (auto t = table.pull()) co_yield std::move(*t);
+    // The last blocks stay: the pass may hold their lines while it takes
+    // the table's first ones.
+    Generator<AsmLine> rows = table.tableText();
+    while (AsmLine* l = rows.pull()) {
+        std::string& text = made[nextMade++ % kMade];
+        text = std::move(std::get<Pseudo>(*l).text);
+        TextLine row;
+        row.text = text;
+        co_yield std::move(row);
+    }
 }
 
-}  // namespace pellork
+}  // namespace
+
+void writeLevel2Text(Generator<AsmLine> ccs, Output& out) {
+    HeldText held;
+    CcTableBuilder supplied;
+    holdProgram(ccs, supplied, [&](const AsmLine& l, bool instrumented) { held.add(l, instrumented); });
+    Generator<TextLine> lines = peepholeScan<TextLine, TextLineScan>(held.lines(std::move(supplied)));
+    TextBuffer& text = out.buffer();
+    while (TextLine* l = lines.pull()) {
+        if (l->silent) continue;
+        text.appendLine(l->text);
+        out.lineDone();
+    }
+}
+
+}  // namespace
+

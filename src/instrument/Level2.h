@@ -7,6 +7,7 @@
 
 #include "model/Asm.h"
 #include "model/Generator.h"
+#include "model/Output.h"
 
 namespace pellork {
 
@@ -38,18 +39,15 @@ std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
 // the synthesised lines follow, then the cost-centre table.
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs);
 
-// The same program for the final text only, in fewer and larger lines: the
-// hook calls in front of an instruction stand as one text line per access,
-// and the table's rows as text lines of many rows each. Written out, it is
-// the text of synthLevel2, and every failure comes after the same text: the
-// lines joined are ones that pull nothing that can fail in between, and a
-// block of rows ends in front of a row that fails. Behind a hook call comes
-// the next access's call or the instruction itself, and pulling either cannot
-// fail; but from the last call's final popl the pass behind looks past the
-// instruction to the line after it, whose pull can fail (a failure pending in
-// the next instruction), so that popl stays a line of its own, made without
-// comment or cost centre. Only for a run that prints neither this stage nor
-// the next.
-Generator<AsmLine> synthLevel2Text(Generator<AsmLine> ccs);
+// The final text of that program behind the peephole pass, written into out
+// line by line as writeOutput would write it, for a run that prints neither
+// stage: the same text, cut by every failure at the same place. The program
+// is held as its final text rather than as lines, and the pass runs over
+// those texts, each with the shape the pass tests; what a hook call needs is
+// held per access and its text made as it is written. Each call is one text
+// line, but for the last call's final popl, a Real line of its own as in the
+// synthesised program: behind it the pass looks past the instruction to the
+// line after it, which can fail.
+void writeLevel2Text(Generator<AsmLine> ccs, Output& out);
 
 }  // namespace pellork

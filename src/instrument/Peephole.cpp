@@ -1,7 +1,7 @@
 #include "instrument/Peephole.h"
 
-#include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace pellork {
 
@@ -75,108 +75,31 @@ bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& n
     return hasToolPrefix(*x) && hasToolPrefix(*adc.y) && *adc.z == "0" && *adc.f == "4";
 }
 
-namespace {
-
-// What the window's structural tests need to know of a line, found once
-// when it is pulled.
-enum class Shape : std::uint8_t { NotReal, Real, BarePopfl, BarePushfl };
-
-Shape shapeOf(const AsmLine& l) {
-    const Real* r = std::get_if<Real>(&l);
-    if (!r) return Shape::NotReal;
-    if (r->insn.operands.empty()) {
-        if (r->insn.op == Opcode::O_popfl) return Shape::BarePopfl;
-        if (r->insn.op == Opcode::O_pushfl) return Shape::BarePushfl;
+PeepShape peepShapeOf(const Insn& i) {
+    if (i.operands.empty()) {
+        if (i.op == Opcode::O_popfl) return PeepShape::BarePopfl;
+        if (i.op == Opcode::O_pushfl) return PeepShape::BarePushfl;
     }
-    return Shape::Real;
+    return PeepShape::Real;
 }
 
-// The scan's window: the lines pulled but not yet passed on, never more than
-// six. The line pulled last stays where its stream keeps it until the next
-// pull, so a line that is passed on before anything more is pulled (every
-// directive and label, and the line at which the pattern broke) is never
-// moved into the window's own ring.
-class Window {
-public:
-    explicit Window(Generator<AsmLine>& lines) : lines_(lines) {}
+namespace {
 
-    // Whether the window holds at least n lines, pulling only as far as needed.
-    bool have(std::size_t n) { return count_ >= n || pullTo(n); }
-    AsmLine& operator[](std::size_t i) { return i < held_ ? ring_[(head_ + i) % kSlots] : *last_; }
-    Shape shape(std::size_t i) const { return shapes_[(head_ + i) % kSlots]; }
-    bool isReal(std::size_t i) const { return shape(i) != Shape::NotReal; }
-    const Insn& insn(std::size_t i) { return std::get<Real>((*this)[i]).insn; }
-
-    // Forgets the first line (which the caller has moved out).
-    void popFront() {
-        --count_;
-        if (held_ == 0) {
-            last_ = nullptr;
-            return;
-        }
-        head_ = (head_ + 1) % kSlots;
-        --held_;
+// The program's lines as the scan sees them: a Real line's shape, and the
+// pair test on the instructions of two Real lines.
+struct AsmLineScan {
+    static PeepShape shape(const AsmLine& l) {
+        const Real* r = std::get_if<Real>(&l);
+        return r ? peepShapeOf(r->insn) : PeepShape::NotReal;
     }
-    // Drops the third and fourth lines: the first two move up next to the fifth.
-    void dropThirdAndFourth() {
-        (*this)[3] = std::move((*this)[1]);
-        (*this)[2] = std::move((*this)[0]);
-        shapes_[(head_ + 3) % kSlots] = shape(1);
-        shapes_[(head_ + 2) % kSlots] = shape(0);
-        popFront();
-        popFront();
+    static bool pair(const AsmLine& l, const AsmLine& next) {
+        const Insn& i = std::get<Real>(l).insn;
+        return isCounterIncrPair(i.op, i.operands, std::get<Real>(next).insn);
     }
-
-private:
-    bool pullTo(std::size_t n) {
-        while (count_ < n && !ended_) {
-            if (last_) {
-                ring_[(head_ + held_) % kSlots] = std::move(*last_);
-                ++held_;
-            }
-            last_ = lines_.pull();
-            if (!last_) {
-                ended_ = true;
-                break;
-            }
-            shapes_[(head_ + held_) % kSlots] = shapeOf(*last_);
-            ++count_;
-        }
-        return count_ >= n;
-    }
-
-    static constexpr std::size_t kSlots = 8;
-    Generator<AsmLine>& lines_;
-    AsmLine ring_[kSlots];           // the held lines, from head_ on
-    Shape shapes_[kSlots] = {};      // of every line in the window, by the same places
-    std::size_t head_ = 0, held_ = 0, count_ = 0;
-    AsmLine* last_ = nullptr;        // pulled last, still in the stream, at place held_
-    bool ended_ = false;
 };
 
 }  // namespace
 
-Generator<AsmLine> peephole(Generator<AsmLine> lines) {
-    Window w(lines);
-    // The tests in their order; each one pulls its line only when the ones
-    // before it held.
-    auto matches = [&] {
-        return w.isReal(0) && w.have(2) && w.isReal(1) &&
-               w.have(3) && w.shape(2) == Shape::BarePopfl &&
-               w.have(4) && w.shape(3) == Shape::BarePushfl &&
-               w.have(5) && w.isReal(4) &&
-               w.have(6) && w.isReal(5) &&
-               isCounterIncrPair(w.insn(0).op, w.insn(0).operands, w.insn(1)) &&
-               isCounterIncrPair(w.insn(4).op, w.insn(4).operands, w.insn(5));
-    };
-    while (w.have(1)) {
-        if (matches()) {
-            w.dropThirdAndFourth();
-            continue;
-        }
-        co_yield std::move(w[0]);
-        w.popFront();
-    }
-}
+Generator<AsmLine> peephole(Generator<AsmLine> lines) { return peepholeScan<AsmLine, AsmLineScan>(std::move(lines)); }
 
 }  // namespace pellork

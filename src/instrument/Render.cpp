@@ -24,51 +24,6 @@ Generator<std::string> renderFinal(Generator<AsmLine> lines) {
 }
 
 namespace {
-// The final texts of the instructions the instrumentation repeats: the
-// counter increments and hook saves share their operand lists, so an
-// instruction whose opcode and shared operand list were printed before has
-// the same text. Each entry keeps its list alive, so an identity is never
-// reused for another list while it is cached.
-class RepeatedText {
-public:
-    const std::string* find(const Insn& i) const {
-        const Entry& e = slots_[slot(i)];
-        if (e.text.empty() || e.op != i.op || e.operands.identity() != i.operands.identity()) return nullptr;
-        return &e.text;
-    }
-    // Offers the text of an instruction that find did not know. A list is
-    // kept only once it comes round a second time: most lists the program
-    // makes belong to one access and never repeat. The first sighting is
-    // only an address, which another list may take later; that list's own
-    // text is what is then kept.
-    void offer(const Insn& i, std::string_view text) {
-        Entry& e = slots_[slot(i)];
-        if (e.seen != i.operands.identity() || e.seenOp != i.op) {
-            e.seen = i.operands.identity();
-            e.seenOp = i.op;
-            return;
-        }
-        e.op = i.op;
-        e.operands = i.operands;
-        e.text = text;
-    }
-
-private:
-    struct Entry {
-        Opcode op{};
-        SharedVec<Operand> operands;
-        std::string text;
-        const void* seen = nullptr;
-        Opcode seenOp{};
-    };
-    static constexpr std::size_t kSlots = 64;
-    static std::size_t slot(const Insn& i) {
-        auto id = reinterpret_cast<std::uintptr_t>(i.operands.identity());
-        return ((id >> 4) ^ (id >> 10) ^ static_cast<std::size_t>(i.op)) % kSlots;
-    }
-    Entry slots_[kSlots];
-};
-
 // The final text of each instruction without operands: tab and mnemonic.
 const std::array<std::string, kOpcodeCount> kBareTexts = [] {
     std::array<std::string, kOpcodeCount> v;
@@ -92,7 +47,7 @@ bool isMade(const Insn& i) {
 void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err) {
     // Lines are written straight into the output's buffer.
     TextBuffer& text = out.buffer();
-    RepeatedText repeated;
+    RepeatedInsnText repeated;
     while (auto l = lines.pull()) {
         switch (l->index()) {
         case 0: {
@@ -102,30 +57,35 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output
             break;
         }
         case 1: text.appendLine(std::get_if<Label>(&*l)->text); break;
-        default: {
-            const Real& r = *std::get_if<Real>(&*l);
-            if (r.insn.operands.empty()) {
-                text.appendLine(kBareTexts[static_cast<std::size_t>(ordinal(r.insn.op))]);
-                break;
-            }
-            const bool repeats = r.insn.operands.identity() && isMade(r.insn);
-            const std::string* known = repeats ? repeated.find(r.insn) : nullptr;
-            if (known) {
-                text.append(*known);
-                break;
-            }
-            std::size_t start = text.size();
-            try {
-                writeFinalInsnLine(text, r.insn);
-            } catch (...) {
-                text.truncate(start);  // no part of a line goes out
-                throw;
-            }
-            if (repeats) repeated.offer(r.insn, text.view().substr(start));
-        }
+        default: writeFinalInsnText(text, std::get_if<Real>(&*l)->insn, repeated);
         }
         out.lineDone();
     }
+    finishOutput(hook, out, err);
+}
+
+void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated) {
+    if (insn.operands.empty()) {
+        text.appendLine(kBareTexts[static_cast<std::size_t>(ordinal(insn.op))]);
+        return;
+    }
+    const bool repeats = insn.operands.identity() && isMade(insn);
+    const std::string* known = repeats ? repeated.find(insn) : nullptr;
+    if (known) {
+        text.append(*known);
+        return;
+    }
+    std::size_t start = text.size();
+    try {
+        writeFinalInsnLine(text, insn);
+    } catch (...) {
+        text.truncate(start);  // no part of a line goes out
+        throw;
+    }
+    if (repeats) repeated.offer(insn, text.view().substr(start));
+}
+
+void finishOutput(HookSource& hook, Output& out, Output& err) {
     hook.copyTo(out);
     if (hasFlag("-v")) {
         // Standard output first, so that the report follows the text it reports on.

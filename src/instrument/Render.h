@@ -1,5 +1,6 @@
 #pragma once
 // Turns the final lines into assembly text on standard output.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,11 +25,62 @@ inline bool isStabDirective(std::string_view text) {
     return end - t >= 5 && t[0] == '.' && t[1] == 's' && t[2] == 't' && t[3] == 'a' && t[4] == 'b';
 }
 
+// The final texts of the instructions the instrumentation repeats: the
+// counter increments and hook saves share their operand lists, so an
+// instruction whose opcode and shared operand list were printed before has
+// the same text. Each entry keeps its list alive, so an identity is never
+// reused for another list while it is cached.
+class RepeatedInsnText {
+public:
+    const std::string* find(const Insn& i) const {
+        const Entry& e = slots_[slot(i)];
+        if (e.text.empty() || e.op != i.op || e.operands.identity() != i.operands.identity()) return nullptr;
+        return &e.text;
+    }
+    // Offers the text of an instruction that find did not know. A list is
+    // kept only once it comes round a second time: most lists the program
+    // makes belong to one access and never repeat. The first sighting is
+    // only an address, which another list may take later; that list's own
+    // text is what is then kept.
+    void offer(const Insn& i, std::string_view text) {
+        Entry& e = slots_[slot(i)];
+        if (e.seen != i.operands.identity() || e.seenOp != i.op) {
+            e.seen = i.operands.identity();
+            e.seenOp = i.op;
+            return;
+        }
+        e.op = i.op;
+        e.operands = i.operands;
+        e.text = text;
+    }
+
+private:
+    struct Entry {
+        Opcode op{};
+        SharedVec<Operand> operands;
+        std::string text;
+        const void* seen = nullptr;
+        Opcode seenOp{};
+    };
+    static constexpr std::size_t kSlots = 64;
+    static std::size_t slot(const Insn& i) {
+        auto id = reinterpret_cast<std::uintptr_t>(i.operands.identity());
+        return ((id >> 4) ^ (id >> 10) ^ static_cast<std::size_t>(i.op)) % kSlots;
+    }
+    Entry slots_[kSlots];
+};
+
+// Appends an instruction's final text and a newline, taking the text of a
+// repeated one from `repeated`.
+void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated);
+
 // The final texts of the surviving lines.
 Generator<std::string> renderFinal(Generator<AsmLine> lines);
 // Writes the program text (each surviving line and "\n") into out as it is
 // produced, then copies the hook source behind it; with -v, flushes out and
 // reports completion on standard error. The caller flushes out at the end.
 void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err);
+// What follows the program text: the hook source, and with -v the report.
+void finishOutput(HookSource& hook, Output& out, Output& err);
 
 }  // namespace pellork
