@@ -393,11 +393,11 @@ TEST(WriteLevel2Text, SameTextAndFailuresAsTheLines) {
         return Insn{DontAnnMe{}, Opcode::O_adcl,
                     {OP_LIT{constOf(posNum("0"))}, OP_D{Const{{posNum("4"), posName(name)}}}}};
     };
-    auto counter = [&](std::int32_t n) {
-        return std::vector<AsmLine>{realLine(n, Insn{DontAnnMe{}, Opcode::O_pushfl, {}}),
-                                    realLine(n, addl("zorvane_icount")), realLine(n, adcl("zorvane_icount")),
-                                    realLine(n, Insn{DontAnnMe{}, Opcode::O_popfl, {}})};
+    auto counterOf = [&](std::int32_t n, const std::string& name) {
+        return std::vector<AsmLine>{realLine(n, Insn{DontAnnMe{}, Opcode::O_pushfl, {}}), realLine(n, addl(name)),
+                                    realLine(n, adcl(name)), realLine(n, Insn{DontAnnMe{}, Opcode::O_popfl, {}})};
     };
+    auto counter = [&](std::int32_t n) { return counterOf(n, "zorvane_icount"); };
     auto join = [](std::initializer_list<std::vector<AsmLine>> parts) {
         std::vector<AsmLine> out;
         for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -447,7 +447,8 @@ TEST(WriteLevel2Text, SameTextAndFailuresAsTheLines) {
         {},
     };
     // Long enough for several blocks of held text and several joined lines
-    // of the table: a pending failure at the end, then a bad line number.
+    // of the table: the program, then with a pending failure at the end,
+    // then with a bad line number.
     std::vector<AsmLine> big;
     for (int i = 0; i < 20000; ++i) {
         if (i % 5 == 0) big.push_back(Label{i, ".L" + std::to_string(i) + ":"});
@@ -462,6 +463,18 @@ TEST(WriteLevel2Text, SameTextAndFailuresAsTheLines) {
         }
     }
     programs.push_back({big});
+    // Lines longer than a block of held text, among counters and accesses;
+    // increments joined around such lines.
+    std::vector<AsmLine> huge = join({counterOf(0, "zorvane_" + std::string(280000, 'c')),
+                                      counterOf(0, "zorvane_" + std::string(290000, 'd'))});
+    for (int i = 0; i < 12; ++i) {
+        std::vector<AsmLine> c = counter(i);
+        huge.insert(huge.end(), c.begin(), c.end());
+        huge.push_back(realLine(i, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", i, "f")));
+        if (i % 3 == 0) huge.push_back(Pseudo{i, "\t.ascii \"" + std::string(300000 + i, 'a') + "\""});
+        if (i % 4 == 1) huge.push_back(Label{i, std::string(270000, 'L') + ":"});
+    }
+    programs.push_back({huge});
     std::vector<AsmLine> pending = big;
     pending.push_back(realLine(30000, pendingBehind(Opcode::O_movsl), cc("x.c", 3, "f")));
     programs.push_back({pending});
