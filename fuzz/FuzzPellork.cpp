@@ -20,6 +20,10 @@
 // statement reader must agree with the lexer and token parsers on every
 // instruction statement it takes, and the fused reading stage must give the
 // lines and the failure of the separate stages; a disagreement traps.
+// The level-2 program of every input is also written both ways outside the
+// program run: held as text (as a run without the later dumps writes it)
+// and as the synthesised lines behind the peephole pass; both must give the
+// same text up to the same failure, or trap.
 // A run at level 1 or 2 without dumps is also run again with the dumps that
 // make the program take its staged way (separate reading stages, separate
 // block stages, the line-by-line synthesis): both succeed with the same
@@ -41,10 +45,17 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/BasicBlocks.h"
+#include "analysis/CostCentres.h"
+#include "analysis/Simplifier.h"
 #include "driver/Pellork.h"
+#include "instrument/Level2.h"
+#include "instrument/Peephole.h"
+#include "instrument/Render.h"
 #include "model/Failure.h"
 #include "model/ListUtils.h"
 #include "model/Output.h"
+#include "model/Pretty.h"
 #include "reader/FastInsn.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
@@ -236,6 +247,54 @@ void checkReaders(const uint8_t* text, size_t size) {
     if (!(fused.lines == staged.lines)) readerMismatch("fused reader gives other lines", "");
 }
 
+// The cost-centre stage of the input, read from its start.
+pellork::Generator<pellork::AsmLine> level2Ccs() {
+    if (lseek(gIn, 0, SEEK_SET) != 0) std::abort();
+    return pellork::attachCCsFromStart(pellork::annotatedBlocks(pellork::simpl_wrk(0, pellork::readParsedLines(gIn)),
+                                                                pellork::BlockStages::Annotated));
+}
+
+// The final text of a level-2 program written one way, and its failure.
+struct TextRun {
+    std::string text, failure;
+    bool failed = false;
+};
+
+void checkLevel2Text(const uint8_t* text, size_t size) {
+    resetFile(gIn);
+    writeFile(gIn, text, size);
+    TextRun held;
+    resetFile(gOut);
+    {
+        pellork::Output out(gOut, 1 << 12);
+        try {
+            pellork::writeLevel2Text(level2Ccs(), out);
+        } catch (const pellork::RunFailure& f) {
+            held.failed = true;
+            held.failure = f.message();
+        }
+        out.flush();
+    }
+    held.text = readFile(gOut);
+
+    TextRun lines;
+    try {
+        pellork::Generator<pellork::AsmLine> g = pellork::peephole(pellork::synthLevel2(level2Ccs()));
+        while (pellork::AsmLine* l = g.pull()) {
+            const pellork::Pseudo* p = std::get_if<pellork::Pseudo>(l);
+            if (p && pellork::isStabDirective(p->text)) continue;
+            lines.text += pellork::ppAsmLineFinal(*l);
+            lines.text += '\n';
+        }
+    } catch (const pellork::RunFailure& f) {
+        lines.failed = true;
+        lines.failure = f.message();
+    }
+    if (held.failed != lines.failed || held.failure != lines.failure)
+        readerMismatch("level 2 held as text fails otherwise", held.failure);
+    if (held.text != lines.text) readerMismatch("level 2 held as text writes other text", "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -269,6 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     checkReaders(text, textSize);
+    if (gStrict) checkLevel2Text(text, textSize);
 
     Run r = runOnce(args, text, textSize);
     if (r.status == 0) {

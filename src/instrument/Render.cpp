@@ -34,7 +34,7 @@ const std::array<std::string, kOpcodeCount> kBareTexts = [] {
 
 // An instruction the program made itself (a counter increment, loop control,
 // a hook call), as opposed to an input instruction: only those repeat.
-bool isMade(const Insn& i) {
+[[gnu::always_inline]] inline bool isMade(const Insn& i) {
     const SomeAnns* s = std::get_if<SomeAnns>(&i.anns);
     if (!s) return true;
     if (s->pending || s->anns.empty()) return false;
@@ -42,29 +42,10 @@ bool isMade(const Insn& i) {
         if (isNotAnnC(a)) return false;
     return true;
 }
-}  // namespace
 
-void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err) {
-    // Lines are written straight into the output's buffer.
-    TextBuffer& text = out.buffer();
-    RepeatedInsnText repeated;
-    while (auto l = lines.pull()) {
-        switch (l->index()) {
-        case 0: {
-            const Pseudo& p = *std::get_if<Pseudo>(&*l);
-            if (isStabDirective(p.text)) continue;
-            text.appendLine(p.text);  // the final form of a Pseudo line is its text
-            break;
-        }
-        case 1: text.appendLine(std::get_if<Label>(&*l)->text); break;
-        default: writeFinalInsnText(text, std::get_if<Real>(&*l)->insn, repeated);
-        }
-        out.lineDone();
-    }
-    finishOutput(hook, out, err);
-}
-
-void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated) {
+// writeFinalInsnText, built into the writer's loop: most lines of the
+// output go through it.
+[[gnu::always_inline]] inline void writeInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated) {
     if (insn.operands.empty()) {
         text.appendLine(kBareTexts[static_cast<std::size_t>(ordinal(insn.op))]);
         return;
@@ -83,6 +64,31 @@ void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& re
         throw;
     }
     if (repeats) repeated.offer(insn, text.view().substr(start));
+}
+}  // namespace
+
+void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err) {
+    // Lines are written straight into the output's buffer.
+    TextBuffer& text = out.buffer();
+    RepeatedInsnText repeated;
+    while (auto l = lines.pull()) {
+        switch (l->index()) {
+        case 0: {
+            const Pseudo& p = *std::get_if<Pseudo>(&*l);
+            if (isStabDirective(p.text)) continue;
+            text.appendLine(p.text);  // the final form of a Pseudo line is its text
+            break;
+        }
+        case 1: text.appendLine(std::get_if<Label>(&*l)->text); break;
+        default: writeInsnText(text, std::get_if<Real>(&*l)->insn, repeated);
+        }
+        out.lineDone();
+    }
+    finishOutput(hook, out, err);
+}
+
+void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated) {
+    writeInsnText(text, insn, repeated);
 }
 
 void finishOutput(HookSource& hook, Output& out, Output& err) {
