@@ -1,8 +1,9 @@
 #pragma once
 // A compact store of lines: a stage that must be held in full (level 2
-// holds the whole attributed program before its first output line) is kept
-// as bytes, smaller than the text it was read from, and read back as the
-// very same values.
+// holds the whole attributed program before its first line, and keeps it
+// as lines when its synthesis or the peephole pass is printed) is kept as
+// bytes, smaller than the text it was read from, and read back as the very
+// same values.
 //
 // Most instructions of a program repeat (the block counters, "movl
 // -4(%ebp),%eax"), so an instruction is kept once and every later line that
