@@ -195,9 +195,11 @@ Run runOnce(const std::vector<std::string>& args, const std::string& text) {
     return runOnce(args, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-[[noreturn]] void readerMismatch(const char* what, std::string_view statement) {
-    std::fprintf(stderr, "\n==== pellork fuzz check failed: %s\n==== statement: `%.*s'\n====\n", what,
-                 static_cast<int>(statement.size()), statement.data());
+// A disagreement between two ways of doing the same work; `detail` is the
+// statement read, or the failure of the way checked.
+[[noreturn]] void mismatch(const char* what, std::string_view detail) {
+    std::fprintf(stderr, "\n==== pellork fuzz check failed: %s\n==== at: `%.*s'\n====\n", what,
+                 static_cast<int>(detail.size()), detail.data());
     __builtin_trap();
 }
 
@@ -230,9 +232,9 @@ void checkReaders(const uint8_t* text, size_t size) {
             const std::optional<pellork::Insn> fast = pellork::fastInsn(s);
             if (!fast) continue;
             try {
-                if (!(pellork::parseInsnGeneral(1, s) == *fast)) readerMismatch("direct reader differs", s);
+                if (!(pellork::parseInsnGeneral(1, s) == *fast)) mismatch("direct reader differs", s);
             } catch (const pellork::RunFailure&) {
-                readerMismatch("direct reader takes a statement that fails", s);
+                mismatch("direct reader takes a statement that fails", s);
             }
         }
         start = nl + 1;
@@ -243,8 +245,8 @@ void checkReaders(const uint8_t* text, size_t size) {
     const ReadRun staged = drainReader(pellork::parseLines(pellork::preparse(pellork::numberFrom(1, pellork::readLines(gIn)))));
     if (lseek(gIn, 0, SEEK_SET) != 0) std::abort();
     const ReadRun fused = drainReader(pellork::readParsedLines(gIn));
-    if (fused.failed != staged.failed || fused.failure != staged.failure) readerMismatch("fused reader fails otherwise", fused.failure);
-    if (!(fused.lines == staged.lines)) readerMismatch("fused reader gives other lines", "");
+    if (fused.failed != staged.failed || fused.failure != staged.failure) mismatch("fused reader fails otherwise", fused.failure);
+    if (!(fused.lines == staged.lines)) mismatch("fused reader gives other lines", "");
 }
 
 // The cost-centre stage of the input, read from its start.
@@ -291,8 +293,8 @@ void checkLevel2Text(const uint8_t* text, size_t size) {
         lines.failure = f.message();
     }
     if (held.failed != lines.failed || held.failure != lines.failure)
-        readerMismatch("level 2 held as text fails otherwise", held.failure);
-    if (held.text != lines.text) readerMismatch("level 2 held as text writes other text", "");
+        mismatch("level 2 held as text fails otherwise", held.failure);
+    if (held.text != lines.text) mismatch("level 2 held as text writes other text", "");
 }
 
 }  // namespace

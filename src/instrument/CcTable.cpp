@@ -174,12 +174,11 @@ Digits digitsOf(std::int32_t n) {
     return d;
 }
 
-// Whether a line number is written as nothing but its own decimal digits,
-// without leading zeros and short enough for any such number to fit: its
-// value's text is then the text itself.
+// Whether a line number is written as nothing but decimal digits, few
+// enough for any such number to fit: its value is then read at once.
 bool isPlainDigits(const std::string& t) {
     const std::size_t n = t.size();
-    if (n - 1 >= 9 || (t[0] == '0' && n != 1)) return false;
+    if (n - 1 >= 9) return false;
     for (char c : t)
         if (static_cast<unsigned char>(c - '0') > 9) return false;
     return true;

@@ -45,8 +45,8 @@ Generator<AsmLine> ccTable(std::vector<CostCentre> ccs);
 
 // The points of a table as the builder keeps them, 16 bytes each in chunks
 // that never move: the name indices, and the line number as its value when
-// it is written as plain decimal digits (as nearly all are), which then
-// shows as the same text; any other line number is kept aside unread.
+// it is written as nothing but a few decimal digits (as nearly all are);
+// any other line number is kept aside unread.
 class PointList {
 public:
     void push(std::int32_t file, const LineNumber& line, std::int32_t func);

@@ -261,22 +261,14 @@ char* writeHead(char* p, Kind kind, std::int32_t size, std::string_view operand,
     return writeInt(p, size);
 }
 
-// The head's text for an access, `record` being the text of 28k; the
-// operand's text is made in `scratch`, whose room is kept.
-std::string headText(const AccessRef& a, Opcode op, bool implicitStack, std::string_view record,
-                     std::string& scratch) {
-    scratch.clear();
-    appendLealOperand(scratch, *a.operand, op, implicitStack);
-    constexpr std::size_t kRoom = 256;
-    if (kHeadFixedBytes + scratch.size() <= kRoom) {
-        char text[kRoom];
-        const char* end = writeHead(text, a.kind, a.size, scratch, record);
-        return std::string(text, static_cast<std::size_t>(end - text));
-    }
-    std::string text(kHeadFixedBytes + scratch.size(), '\0');
-    const char* end = writeHead(text.data(), a.kind, a.size, scratch, record);
-    text.resize(static_cast<std::size_t>(end - text.data()));
-    return text;
+// Appends the head's text, `record` being the text of 28k and `operand`
+// the leal operand's.
+void appendHead(std::string& out, Kind kind, std::int32_t size, std::string_view operand,
+                std::string_view record) {
+    const std::size_t start = out.size();
+    out.resize(start + kHeadFixedBytes + operand.size());
+    const char* end = writeHead(out.data() + start, kind, size, operand, record);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 // The hook calls in front of one instrumented instruction: seven
@@ -327,10 +319,11 @@ std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool 
 
 void appendHookHead(std::string& out, std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
     const AccessRef access = accessRefOf(a);
+    std::string operand;
+    appendLealOperand(operand, *access.operand, op, implicitStack);
     char record[12];
-    std::string scratch;
-    out += headText(access, op, implicitStack,
-                    std::string_view(record, static_cast<std::size_t>(writeInt(record, 28 * k) - record)), scratch);
+    appendHead(out, access.kind, access.size, operand,
+               std::string_view(record, static_cast<std::size_t>(writeInt(record, 28 * k) - record)));
 }
 
 std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
@@ -629,10 +622,9 @@ Generator<TextLine> HeldText::lines(CcTableBuilder table) {
                 p += n;
                 const bool last = idx + 1 == count;
                 std::string& text = made[nextMade++ % kMade];
-                text.resize(kHeadFixedBytes + operand.size() + kRests[1].size());
-                char* q = writeHead(text.data(), kind, size, operand, recordText);
-                q = put(q, kRests[last ? 0 : 1]);
-                text.resize(static_cast<std::size_t>(q - text.data()));
+                text.clear();
+                appendHead(text, kind, size, operand, recordText);
+                text += kRests[last ? 0 : 1];
                 TextLine call;
                 call.text = text;
                 co_yield std::move(call);
