@@ -57,6 +57,7 @@
 #include "model/Output.h"
 #include "model/Pretty.h"
 #include "reader/FastInsn.h"
+#include "reader/LineReader.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
 #include "reader/ReadStage.h"

@@ -1,11 +1,11 @@
 #include "driver/Dumps.h"
 
-#include "model/ListUtils.h"
+#include "driver/Options.h"
 
 namespace pellork {
 
-const std::array<DumpFlag, 9>& validDumpFlags() {
-    static const std::array<DumpFlag, 9> kFlags = {{
+const std::array<DumpFlag, kDumpCount>& validDumpFlags() {
+    static const std::array<DumpFlag, kDumpCount> kFlags = {{
         {"--ddump-preparsed", {true, true, true}},
         {"--ddump-parsed", {true, true, true}},
         {"--ddump-simplified", {true, true, true}},
@@ -25,9 +25,11 @@ bool isValidDumpFlag(std::string_view f) {
     return false;
 }
 
-bool dumpWanted(std::string_view flag, int level) {
-    for (const auto& d : validDumpFlags())
-        if (d.flag == flag) return d.atLevel[static_cast<std::size_t>(level)] && hasFlag(flag);
+bool dumpWanted(std::string_view flag, const Options& options) {
+    const auto& dumps = validDumpFlags();
+    for (std::size_t i = 0; i < dumps.size(); ++i)
+        if (dumps[i].flag == flag)
+            return dumps[i].atLevel[static_cast<std::size_t>(options.level)] && options.dumps[i];
     return false;
 }
 

@@ -11,24 +11,29 @@
 
 namespace pellork {
 
+struct Options;
+
 struct DumpFlag {
     std::string_view flag;
     std::array<bool, 3> atLevel;  // the levels at which the stage is computed
 };
 
-// The nine dump flags in their fixed order.
-const std::array<DumpFlag, 9>& validDumpFlags();
+inline constexpr std::size_t kDumpCount = 9;
+// The dump flags in their fixed order.
+const std::array<DumpFlag, kDumpCount>& validDumpFlags();
 bool isValidDumpFlag(std::string_view f);
-// Whether the dump of this flag is asked for and its stage exists at the level.
-bool dumpWanted(std::string_view flag, int level);
+// Whether the dump of this flag is asked for and its stage exists at the
+// options' level.
+bool dumpWanted(std::string_view flag, const Options& options);
 
 // Writes one dump: drains the stage, printing each element to `err` as it
 // arrives (so a failure mid-dump leaves the earlier elements standing), and
 // returns a stream that replays the stage for the rest of the run. When the
 // dump is not wanted the stage is returned untouched.
 template <class T, class Printer>
-Generator<T> writeDump(std::string_view flag, int level, Generator<T> stage, Printer print, Output& err) {
-    if (!dumpWanted(flag, level)) return stage;
+Generator<T> writeDump(std::string_view flag, const Options& options, Generator<T> stage, Printer print,
+                       Output& err) {
+    if (!dumpWanted(flag, options)) return stage;
     err.write("\n\n-------- DEBUGGING OUTPUT FOR ");
     err.write(flag);
     err.write(":\n\n");

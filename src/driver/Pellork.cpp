@@ -9,6 +9,7 @@
 #include "analysis/CostCentres.h"
 #include "analysis/Simplifier.h"
 #include "driver/Dumps.h"
+#include "driver/Options.h"
 #include "instrument/Level1.h"
 #include "instrument/Level2.h"
 #include "instrument/Peephole.h"
@@ -17,6 +18,7 @@
 #include "model/ListUtils.h"
 #include "model/Output.h"
 #include "model/Pretty.h"
+#include "reader/LineReader.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
 #include "reader/ReadStage.h"
@@ -32,14 +34,6 @@ void flushStreams() {
     // Standard output first: everything completed before the failure goes out.
     if (gStdout) gStdout->flush();
     if (gStderr) gStderr->flush();
-}
-
-// Every argument that begins with "--ddump-" and names no dump.
-std::vector<std::string> badDdumpFlags(const std::vector<std::string>& fs) {
-    std::vector<std::string> out;
-    for (const auto& f : fs)
-        if (f.rfind("--ddump-", 0) == 0 && !isValidDumpFlag(f)) out.push_back(f);
-    return out;
 }
 
 // Standard error is not buffered: a report goes out as soon as it is made.
@@ -63,29 +57,30 @@ Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generato
 
 // Steps from the input to the output: the stages wired as streams, each dump
 // written in stage order, then the output.
-void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
+void doFile(const Options& opts, int inFd, HookSource& hook, Output& out, Output& err) {
+    const int level = opts.level;
     // The reading stages run fused unless the statements are dumped.
     Generator<AsmLine> parsed;
-    if (dumpWanted("--ddump-preparsed", level)) {
+    if (dumpWanted("--ddump-preparsed", opts)) {
         Generator<PreLine> preparsed = preparse(numberFrom(1, readLines(inFd)));
-        preparsed = writeDump("--ddump-preparsed", level, std::move(preparsed), ppPreLine, err);
+        preparsed = writeDump("--ddump-preparsed", opts, std::move(preparsed), ppPreLine, err);
         parsed = parseLines(std::move(preparsed));
     } else {
         parsed = readParsedLines(inFd);
     }
-    parsed = writeDump("--ddump-parsed", level, std::move(parsed), ppAsmLineDebug, err);
+    parsed = writeDump("--ddump-parsed", opts, std::move(parsed), ppAsmLineDebug, err);
 
     Generator<AsmLine> simplified = simpl_wrk(0, std::move(parsed));
-    simplified = writeDump("--ddump-simplified", level, std::move(simplified), ppAsmLineDebug, err);
+    simplified = writeDump("--ddump-simplified", opts, std::move(simplified), ppAsmLineDebug, err);
 
     // Whether the synthesis or the peephole pass is printed: past the
     // synthesis only those dumps look at anything but the final text.
-    const bool linesPrinted = dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level);
+    const bool linesPrinted = dumpWanted("--ddump-synth", opts) || dumpWanted("--ddump-peephole", opts);
     Generator<AsmLine> level1Synth, annotated, ccsOut;
     // Without a dump between them, the block stages (and level 1's synthesis)
     // run as one stream.
-    const bool blocksDumped = dumpWanted("--ddump-ident-bbs", level) || dumpWanted("--ddump-use-bbs", level) ||
-                              dumpWanted("--ddump-annotated", level);
+    const bool blocksDumped = dumpWanted("--ddump-ident-bbs", opts) || dumpWanted("--ddump-use-bbs", opts) ||
+                              dumpWanted("--ddump-annotated", opts);
     if (level > 0 && !blocksDumped) {
         if (level == 1) {
             // Unless they are printed, the plain instructions are counted
@@ -97,46 +92,45 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
         }
     } else if (level > 0) {
         Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
-        identBbs = writeDump("--ddump-ident-bbs", level, std::move(identBbs), ppBlockText, err);
+        identBbs = writeDump("--ddump-ident-bbs", opts, std::move(identBbs), ppBlockText, err);
 
         Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
-        useBbs = writeDump("--ddump-use-bbs", level, std::move(useBbs), ppAsmLineDebug, err);
+        useBbs = writeDump("--ddump-use-bbs", opts, std::move(useBbs), ppAsmLineDebug, err);
 
         annotated = annotate(std::move(useBbs));
-        annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
+        annotated = writeDump("--ddump-annotated", opts, std::move(annotated), ppAsmLineDebug, err);
 
         if (level == 1) level1Synth = synthLevel1(std::move(annotated));
     }
     if (level == 2) {
         Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
-        ccsOut = writeDump("--ddump-ccs", level, std::move(ccs), ppAsmLineDebug, err);
+        ccsOut = writeDump("--ddump-ccs", opts, std::move(ccs), ppAsmLineDebug, err);
         if (!linesPrinted) {
             // Only the final text is wanted: the program is held as text.
             writeLevel2Text(std::move(ccsOut), out);
-            finishOutput(hook, out, err);
+            finishOutput(hook, out, err, opts.verbose);
             return;
         }
     }
     Generator<AsmLine> synth = synthStage(level, std::move(simplified), std::move(level1Synth), std::move(ccsOut));
-    synth = writeDump("--ddump-synth", level, std::move(synth), ppAsmLineDebug, err);
+    synth = writeDump("--ddump-synth", opts, std::move(synth), ppAsmLineDebug, err);
 
     Generator<AsmLine> final = peephole(std::move(synth));
-    final = writeDump("--ddump-peephole", level, std::move(final), ppAsmLineDebug, err);
+    final = writeDump("--ddump-peephole", opts, std::move(final), ppAsmLineDebug, err);
 
-    writeOutput(std::move(final), hook, out, err);
+    writeOutput(std::move(final), hook, out, err, opts.verbose);
 }
 
 int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err) {
     if (args.empty()) internal("lib_path not supplied by `zorvane'");
     const std::string& lib_path = args[0];
-    setFlags(std::vector<std::string>(args.begin() + 1, args.end()));
+    const Options opts = parseOptions(std::vector<std::string>(args.begin() + 1, args.end()));
 
-    std::vector<std::string> badFlags = badDdumpFlags(flags());
-    if (!badFlags.empty()) {
+    if (!opts.badDumpFlags.empty()) {
         std::string report = "pellork: bad debugging flag(s): ";
-        for (std::size_t i = 0; i < badFlags.size(); ++i) {
+        for (std::size_t i = 0; i < opts.badDumpFlags.size(); ++i) {
             if (i) report += ' ';
-            report += badFlags[i];
+            report += opts.badDumpFlags[i];
         }
         report += "\n   valid debugging flags are\n";
         for (const auto& d : validDumpFlags()) {
@@ -148,13 +142,10 @@ int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err
         return 1;
     }
 
-    if (hasFlag("-v")) writeStderr(err, "pellork-0.01: annotating ...\n");
+    if (opts.verbose) writeStderr(err, "pellork-0.01: annotating ...\n");
 
-    int level;
-    if (hasFlag("--level0")) level = 0;
-    else if (hasFlag("--level1")) level = 1;
-    else if (hasFlag("--level2")) level = 2;
-    else internal("profiling level not supplied by `zorvane'");
+    if (opts.level < 0) internal("profiling level not supplied by `zorvane'");
+    const int level = opts.level;
 
     // The hook file is opened now, before any input is read; its text is
     // read only while it is copied behind the program.
@@ -162,7 +153,7 @@ int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err
     if (level == 1) hook = HookSource::open(lib_path + "/zorvane_hooks1_x86.s");
     if (level == 2) hook = HookSource::open(lib_path + "/zorvane_hooks2_x86.s");
 
-    doFile(level, inFd, hook, out, err);
+    doFile(opts, inFd, hook, out, err);
     out.flush();
     return 0;
 }

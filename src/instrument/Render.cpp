@@ -67,7 +67,7 @@ const std::array<std::string, kOpcodeCount> kBareTexts = [] {
 }
 }  // namespace
 
-void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err) {
+void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err, bool verbose) {
     // Lines are written straight into the output's buffer.
     TextBuffer& text = out.buffer();
     RepeatedInsnText repeated;
@@ -84,16 +84,16 @@ void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output
         }
         out.lineDone();
     }
-    finishOutput(hook, out, err);
+    finishOutput(hook, out, err, verbose);
 }
 
 void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated) {
     writeInsnText(text, insn, repeated);
 }
 
-void finishOutput(HookSource& hook, Output& out, Output& err) {
+void finishOutput(HookSource& hook, Output& out, Output& err, bool verbose) {
     hook.copyTo(out);
-    if (hasFlag("-v")) {
+    if (verbose) {
         // Standard output first, so that the report follows the text it reports on.
         out.flush();
         err.write("pellork-0.01: done\n");

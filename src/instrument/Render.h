@@ -77,10 +77,10 @@ void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& re
 // The final texts of the surviving lines.
 Generator<std::string> renderFinal(Generator<AsmLine> lines);
 // Writes the program text (each surviving line and "\n") into out as it is
-// produced, then copies the hook source behind it; with -v, flushes out and
-// reports completion on standard error. The caller flushes out at the end.
-void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err);
-// What follows the program text: the hook source, and with -v the report.
-void finishOutput(HookSource& hook, Output& out, Output& err);
+// produced, then copies the hook source behind it; when verbose, flushes out
+// and reports completion on err. The caller flushes out at the end.
+void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err, bool verbose);
+// What follows the program text: the hook source, and when verbose the report.
+void finishOutput(HookSource& hook, Output& out, Output& err, bool verbose);
 
 }  // namespace pellork

@@ -1,7 +1,5 @@
 #include "model/ListUtils.h"
 
-#include <algorithm>
-
 #include "model/Show.h"
 
 namespace pellork {
@@ -33,20 +31,6 @@ std::vector<CostCentre> lineCCs(const std::vector<AsmLine>& lines) {
         if (const Real* r = std::get_if<Real>(&l))
             if (r->cc.isCC()) out.push_back(r->cc);
     return out;
-}
-
-namespace {
-std::vector<std::string>& flagStore() {
-    static std::vector<std::string> f;
-    return f;
-}
-}  // namespace
-
-const std::vector<std::string>& flags() { return flagStore(); }
-void setFlags(std::vector<std::string> f) { flagStore() = std::move(f); }
-bool hasFlag(std::string_view f) {
-    const auto& fs = flagStore();
-    return std::find(fs.begin(), fs.end(), f) != fs.end();
 }
 
 }  // namespace pellork

@@ -67,9 +67,4 @@ std::int32_t indexOf(const std::vector<std::string>& names, std::string_view key
 // The CC of every Real line that carries one, in line order.
 std::vector<CostCentre> lineCCs(const std::vector<AsmLine>& lines);
 
-// The argument list without its first element; set once by the main flow.
-const std::vector<std::string>& flags();
-void setFlags(std::vector<std::string> f);
-bool hasFlag(std::string_view f);
-
 }  // namespace pellork

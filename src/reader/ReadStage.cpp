@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "model/Failure.h"
-#include "model/Output.h"
 #include "reader/FastInsn.h"
+#include "reader/LineReader.h"
 #include "reader/ParseStage.h"
 #include "reader/Splitter.h"
 

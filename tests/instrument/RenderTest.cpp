@@ -8,7 +8,6 @@
 
 #include "instrument/Render.h"
 #include "Lines.h"
-#include "model/ListUtils.h"
 
 using namespace pellork;
 using namespace pellork::testing;
@@ -62,7 +61,7 @@ const std::string kProgramText =
 std::string written(std::vector<AsmLine> lines, HookSource& hook) {
     TempFile out;
     Output o(out.fd(), 16);  // a small buffer: lines go out as they are produced
-    writeOutput(replay(std::move(lines)), hook, o, o);
+    writeOutput(replay(std::move(lines)), hook, o, o, false);
     o.flush();
     return out.read();
 }
@@ -130,7 +129,7 @@ TEST(WriteOutput, FailureStopsTheTextAndTheHook) {
     TempFile out;
     Output o(out.fd(), 1 << 16);
     std::string msg = failureOf([&] {
-        writeOutput(linesThenFail({Pseudo{1, "a"}, Pseudo{2, "b"}}, "stop"), hook, o, o);
+        writeOutput(linesThenFail({Pseudo{1, "a"}, Pseudo{2, "b"}}, "stop"), hook, o, o, false);
     });
     EXPECT_EQ(msg, "stop");
     o.flush();
@@ -143,12 +142,10 @@ TEST(WriteOutput, VerboseReportsDoneAfterTheOutput) {
     TempFile out, err;
     Output o(out.fd(), 1 << 16);
     Output e(err.fd(), 1 << 16);
-    setFlags({"--level2", "-v"});
-    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), hook, o, e);
+    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), hook, o, e, true);
     // Standard output was flushed before the report was written, and the
     // report went to the run's own error stream.
     std::string outBeforeFlush = out.read();
-    setFlags({});
     EXPECT_EQ(outBeforeFlush, "a\nHOOK\n");
     EXPECT_EQ(err.read(), "pellork-0.01: done\n");
 
@@ -156,7 +153,7 @@ TEST(WriteOutput, VerboseReportsDoneAfterTheOutput) {
     TempFile err2;
     Output e2(err2.fd(), 1 << 16);
     HookSource none;
-    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), none, o, e2);
+    writeOutput(replay(std::vector<AsmLine>{Pseudo{1, "a"}}), none, o, e2, false);
     e2.flush();
     EXPECT_EQ(err2.read(), "");
 }
@@ -210,7 +207,7 @@ TEST(WriteOutput, RepeatedInstructionsAgreeWithTheirOwnText) {
     for (int i = 0; i < 200; ++i) counted += "\taddl $" + std::to_string(i) + ",zorvane_icount\n";
     TempFile out;
     Output o(out.fd(), 64);
-    writeOutput(freshListsOneByOne(200), none, o, o);
+    writeOutput(freshListsOneByOne(200), none, o, o, false);
     o.flush();
     EXPECT_EQ(out.read(), counted);
 }

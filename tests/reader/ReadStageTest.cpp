@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "model/ListUtils.h"
-#include "model/Output.h"
+#include "reader/LineReader.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
 #include "reader/ReadStage.h"

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "model/Output.h"
+#include "reader/LineReader.h"
 
 using namespace pellork;
 
