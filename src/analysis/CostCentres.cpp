@@ -12,7 +12,6 @@ namespace {
 
 bool notColon(char c) { return c != ':'; }
 bool notQuote(char c) { return c != '"'; }
-bool notComma(char c) { return c != ','; }
 
 // isWhite by table: the walk looks at every character of every directive's
 // first words.
@@ -55,18 +54,6 @@ std::string withoutQuotes(std::string_view s) {
     out.reserve(s.size());
     for (char c : s)
         if (notQuote(c)) out += c;
-    return out;
-}
-
-// Commas inside double quotes become underscores; the walk is inside quotes.
-std::string hideQuotedCommasIn(std::string_view s, bool inside) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c == '"') inside = !inside;
-        else if (inside && !notComma(c)) c = '_';
-        out += c;
-    }
     return out;
 }
 
@@ -194,20 +181,6 @@ std::string StabFields::hidden(std::size_t i) const {
     for (char& c : out) {
         if (c == '"') inside = !inside;
         else if (inside && c == ',') c = '_';
-    }
-    return out;
-}
-
-std::string hideQuotedCommas(std::string_view s) { return hideQuotedCommasIn(s, false); }
-
-std::vector<std::string> splitCommas(std::string_view s) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < s.size()) {
-        std::size_t end = pos;
-        while (end < s.size() && notComma(s[end])) ++end;
-        out.emplace_back(s.substr(pos, end - pos));
-        pos = end + 1;  // past the comma; a comma at the very end leaves nothing
     }
     return out;
 }

@@ -12,13 +12,12 @@
 namespace pellork {
 
 const std::string& stabItemText(const StabItem& item);
-std::string hideQuotedCommas(std::string_view s);
-std::vector<std::string> splitCommas(std::string_view s);
 
 // The first fields of a stab's argument word (the text up to its first
-// white space) as `splitCommas(hideQuotedCommas(word))` gives them, cut out
-// of the text itself without copying: a comma splits only outside double
-// quotes, so a field differs from the text only where a comma lies inside
+// white space): the word is split at every comma outside double quotes (a
+// comma at its very end starts no field), and a comma inside quotes is read
+// as an underscore. The fields are cut out of the text itself without
+// copying, so a field differs from the text only where a comma lies inside
 // quotes.
 class StabFields {
 public:
@@ -44,13 +43,5 @@ Generator<AsmLine> attachCCsFromStart(Generator<AsmLine> lines);
 
 const std::string& ccGetFileNm(const CostCentre& c);
 const std::string& ccGetFuncNm(const CostCentre& c);
-template <class V>
-std::vector<std::pair<std::string, V>> zipFuncNames(const std::vector<CostCentre>& ccs,
-                                                    const std::vector<V>& values) {
-    std::vector<std::pair<std::string, V>> out;
-    for (std::size_t i = 0; i < ccs.size() && i < values.size(); ++i)
-        out.emplace_back(ccGetFuncNm(ccs[i]), values[i]);
-    return out;
-}
 
 }  // namespace pellork

@@ -23,20 +23,6 @@ const CC& ccOf(const CostCentre& c) {
     return *x;
 }
 
-// Positions of the distinct keys, numbered in the order of first occurrence.
-class FirstIndex {
-public:
-    // The key's position, given it the next one if it is new.
-    std::int32_t add(std::string_view key, bool& isNew) {
-        auto [it, inserted] = index_.try_emplace(key, static_cast<std::int32_t>(index_.size()));
-        isNew = inserted;
-        return it->second;
-    }
-
-private:
-    std::unordered_map<std::string_view, std::int32_t> index_;
-};
-
 constexpr std::string_view kCommentLead = "\t# ";
 constexpr std::string_view kItemLead = "\t#    ";  // the comment lead and three blanks
 constexpr std::string_view kLongLead = "\t.long ";
@@ -79,40 +65,12 @@ void forPointLines(const Point& p, Emit emit) {
 
 }  // namespace
 
-std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs) {
-    std::vector<std::string> out;
-    FirstIndex index;
-    for (const auto& c : ccs) {
-        bool isNew;
-        index.add(ccOf(c).file, isNew);
-        if (isNew) out.push_back(ccOf(c).file);
-    }
-    return out;
-}
-
 std::vector<std::pair<std::string, std::string>> nubFstParen(
     const std::vector<std::pair<std::string, std::string>>& pairs) {
     std::vector<std::pair<std::string, std::string>> out;
     std::unordered_set<std::string_view> seen;
     for (const auto& [func, file] : pairs)
         if (seen.insert(func).second) out.emplace_back(func, func + "(" + file + ")");
-    return out;
-}
-
-// indexOf of the file name and of the function name, computed by hashing:
-// every name looked up is one of the list, so the first position is the
-// one its first occurrence was given.
-std::vector<CookedPoint> cookPoints(const std::vector<CostCentre>& ccs) {
-    std::vector<CookedPoint> out;
-    out.reserve(ccs.size());
-    FirstIndex files, funcs;
-    for (const auto& c : ccs) {
-        const CC& x = ccOf(c);
-        bool isNew;
-        std::int32_t file = files.add(x.file, isNew);
-        std::int32_t func = funcs.add(x.func, isNew);
-        out.push_back(CookedPoint{file, x.line, func});
-    }
     return out;
 }
 
@@ -401,12 +359,6 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
 }
 
 }  // namespace
-
-Generator<AsmLine> ccTable(std::vector<CostCentre> ccs) {
-    CcTableBuilder table;
-    for (const auto& c : ccs) table.add(c);
-    return table.table();
-}
 
 void CcTableBuilder::add(const CostCentre& c) {
     const CC& x = ccOf(c);

@@ -15,33 +15,15 @@ namespace pellork {
 
 using Point = std::array<std::int32_t, 3>;
 
-// One cooked source point: the file and function indices of a cost centre and
-// its line number, which is kept unread so that the points can be made and
-// counted before anything reads a line number.
-struct CookedPoint {
-    std::int32_t file;
-    LineNumber line;
-    std::int32_t func;
-    Point triple() const { return {file, line.value(), func}; }  // reads the line number
-};
-
-// The distinct file names in the order of their first occurrence.
-std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs);
 // (function, "function(file)") for the first pair of each distinct function name.
 std::vector<std::pair<std::string, std::string>> nubFstParen(
     const std::vector<std::pair<std::string, std::string>>& pairs);
-// One point per cost centre, in order; no line number is read.
-std::vector<CookedPoint> cookPoints(const std::vector<CostCentre>& ccs);
 // For every string: its quoted comment line and its byte lines.
 std::vector<std::string> stringTable(const std::vector<std::string>& strings);
 // "\t.byte c" for every character code, then "\t.byte 0".
 std::vector<std::string> stringBytes(const std::string& s);
 // Eight lines per point: the comment and the seven words of its record.
 std::vector<std::string> ccPointLines(const std::vector<Point>& points);
-
-// The table's lines, every one a Pseudo line numbered 0, produced front to
-// back; a line number is read only as the row that shows it is produced.
-Generator<AsmLine> ccTable(std::vector<CostCentre> ccs);
 
 // The points of a table as the builder keeps them, 16 bytes each in chunks
 // that never move: the name indices, and the line number as its value when
@@ -69,14 +51,16 @@ private:
     std::vector<LineNumber> odd_;
 };
 
-// The same table gathered one supplied cost centre at a time, keeping only
-// the distinct names and one compact point per cost centre: what level 2
-// holds while it waits for its first output line.
+// The table gathered one supplied cost centre at a time, keeping only the
+// distinct names and one compact point per cost centre: what level 2 holds
+// while it waits for its first output line.
 class CcTableBuilder {
 public:
     void add(const CostCentre& c);
     std::size_t points() const { return points_.size(); }
-    // The table's lines (the builder is spent).
+    // The table's lines, every one a Pseudo line numbered 0, produced front
+    // to back; a line number is read only as the row that shows it is
+    // produced (the builder is spent).
     Generator<AsmLine> table();
     // The same rows written straight into text: Pseudo lines numbered 0 of
     // many rows each (about 16 KB), the rows separated by newlines and none

@@ -65,10 +65,8 @@ AsmLine parseLine(PreLine&& p) {
 
 AsmLine parseLine(const PreLine& p) { return parseLine(PreLine(p)); }
 
-AsmLine forceLine(AsmLine l) { return l; }
-
 Generator<AsmLine> parseLines(Generator<PreLine> statements) {
-    while (auto p = statements.pull()) co_yield forceLine(parseLine(std::move(*p)));
+    while (auto p = statements.pull()) co_yield parseLine(std::move(*p));
 }
 
 }  // namespace pellork

@@ -19,9 +19,6 @@ Insn parseInsnGeneral(std::int32_t n, std::string_view s);
 // (lexical, syntax or register-table error, in that order of discovery).
 AsmLine parseLine(const PreLine& p);
 AsmLine parseLine(PreLine&& p);  // moves the statement's text into the line
-// Completes a line. parseLine already builds every field and makes every
-// register lookup, so this hands the line back as it is.
-AsmLine forceLine(AsmLine l);
 Generator<AsmLine> parseLines(Generator<PreLine> statements);
 
 }  // namespace pellork

@@ -202,20 +202,6 @@ const OperandInfo& getOperandInfo(Opcode op) {
     return index.get(op);
 }
 
-std::optional<std::vector<Annotation>> matchOperandEffects(const std::vector<OperandEffect>& alts,
-                                                          const std::vector<Operand>& operands) {
-    const OperandEffect* e = firstMatching(alts, operands.size());
-    if (!e) return std::nullopt;
-    const Slots slots = slotsOf(*e);
-    std::vector<Annotation> out;
-    out.reserve(slots.count);
-    for (std::size_t k = 0; k < slots.count; ++k) {
-        const Slot& s = slots.at[k];
-        appendAccess(out, s.access, s.size, operands[s.operand]);
-    }
-    return out;
-}
-
 bool isMemOp(const Operand& o) {
     switch (memTest(o)) {
         case MemTest::NotMemory: return false;
@@ -223,13 +209,6 @@ bool isMemOp(const Operand& o) {
         case MemTest::Undecidable: break;
     }
     incomplete(kStarText);
-}
-
-bool isMemAnn(const Annotation& a) {
-    if (const auto* r = std::get_if<AnnR>(&a)) return isMemOp(r->op);
-    if (const auto* m = std::get_if<AnnM>(&a)) return isMemOp(m->op);
-    if (const auto* w = std::get_if<AnnW>(&a)) return isMemOp(w->op);
-    unhandledCase("isMemAnn");
 }
 
 SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {

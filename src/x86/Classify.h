@@ -50,10 +50,7 @@ private:
 // an opcode without a rule fails as unclassifiable.
 SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands);
 
-std::optional<std::vector<Annotation>> matchOperandEffects(const std::vector<OperandEffect>& alts,
-                                                          const std::vector<Operand>& operands);
 bool isMemOp(const Operand& o);
-bool isMemAnn(const Annotation& a);
 
 // Whether annotation number `index` of an instruction with opcode `op` is one
 // of the implicit stack accesses (4(%esp) or 8(%esp)) that the stack rules of

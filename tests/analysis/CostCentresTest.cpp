@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/Lines.h"
+#include "support/StabSplit.h"
 
 namespace pellork {
 namespace {
@@ -249,12 +250,6 @@ TEST(CostCentres, Accessors) {
 
     EXPECT_EQ(stabItemText(StabName{"s"}), "s");
     EXPECT_EQ(stabItemText(PlainName{"p"}), "p");
-
-    const std::vector<CostCentre> ccs = {cc, CC{"b.c", LineNumber::ofInt(4), "g"}};
-    EXPECT_EQ(zipFuncNames(ccs, std::vector<int>{7}),
-              (std::vector<std::pair<std::string, int>>{{"f", 7}}));
-    EXPECT_EQ(zipFuncNames(ccs, std::vector<int>{7, 8, 9}),
-              (std::vector<std::pair<std::string, int>>{{"f", 7}, {"g", 8}}));
 }
 
 }  // namespace

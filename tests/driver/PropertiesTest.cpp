@@ -69,12 +69,12 @@ TEST(Properties, FinalFormReadsBackAsTheSameInstruction) {
                 if (!std::holds_alternative<PreReal>(p)) continue;
                 AsmLine parsed;
                 try {
-                    parsed = forceLine(parseLine(p));
+                    parsed = parseLine(p);
                 } catch (const RunFailure&) {
                     continue;  // the error cases of the whole-run suite
                 }
                 std::string printed = ppAsmLineFinal(parsed);
-                AsmLine again = forceLine(parseLine(PreReal{n, printed.substr(1)}));
+                AsmLine again = parseLine(PreReal{n, printed.substr(1)});
                 EXPECT_EQ(again, parsed) << in << ":" << n << ": " << printed;
                 ++instructions;
             }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "instrument/CcTable.h"
+#include "support/CcTableLists.h"
 #include "Lines.h"
 #include "model/Show.h"
 

@@ -82,30 +82,11 @@ TEST(Failures, PendingFailureIsRaisedWhenWalkedPast) {
     EXPECT_FALSE(hasAccessAnn(AnnotationSet(SomeAnns{{AnnC{"c"}}, nullptr})));
 }
 
-TEST(ListUtils, IndexOfLineCCsAndNumbering) {
-    std::vector<std::string> names{"a.c", "b.c", "a.c"};
-    EXPECT_EQ(indexOf(names, "a.c"), 0);
-    EXPECT_EQ(indexOf(names, "b.c"), 1);
-    try {
-        indexOf({}, "x.c");
-        ADD_FAILURE();
-    } catch (const RunFailure& f) {
-        EXPECT_EQ(f.message(), "\npellork: Internal error: indexOf: \"x.c\"\n\n");
-    }
-    CC c1{"a", LineNumber::ofInt(1), "f"}, c2{"b", LineNumber::ofInt(2), "g"};
-    std::vector<AsmLine> lines{realLine(1, c1, Opcode::O_nop, {}), Label{2, "x:"},
-                               realLine(3, NoCC{}, Opcode::O_nop, {}), realLine(4, c2, Opcode::O_nop, {})};
-    EXPECT_EQ(lineCCs(lines), (std::vector<CostCentre>{c1, c2}));
-    EXPECT_TRUE(lineCCs({Label{1, "x:"}}).empty());
+TEST(ListUtils, AnnotationsAndNumbering) {
     EXPECT_TRUE(annsOf(AnnotationSet(DontAnnMe{})).empty());
     EXPECT_TRUE(annsOf(someAnnsNone()).empty());
     EXPECT_FALSE(isNotAnnC(AnnC{"x"}));
     EXPECT_TRUE(isNotAnnC(AnnM{8, OP_A{AM_B{Register::EAX}}}));
-    auto cat = concatAll<int>({{}, {1}, {}, {2, 3}});
-    EXPECT_EQ(cat, (std::vector<int>{1, 2, 3}));
-    auto [xs, ys] = unzipPairs<int, char>({{1, 'a'}, {2, 'b'}});
-    EXPECT_EQ(xs, (std::vector<int>{1, 2}));
-    EXPECT_EQ(ys, (std::vector<char>{'a', 'b'}));
 
     auto numbered = drain(numberFrom(1, replay(std::vector<std::string>{"x", "y", "z"})));
     ASSERT_EQ(numbered.size(), 3u);

@@ -93,6 +93,10 @@ TEST(Classify, AccessesOfTheCasesThatMatter) {
         {O::O_imull, {at("8", R::EBP), reg(R::EAX)}, "R4 8(%ebp)"},
         {O::O_imull, {imm("12"), reg(R::EAX), reg(R::EDX)}, ""},
         {O::O_imull, {imm("12"), at("8", R::EBP), atNeg("4", R::EBP)}, "R4 8(%ebp) | M4 -4(%ebp)"},
+        // Every slot of the alternative that fits, in operand order.
+        {O::O_imull, {at("12", R::EBP), at("8", R::EBP), atNeg("4", R::EBP)},
+         "R4 12(%ebp) | R4 8(%ebp) | M4 -4(%ebp)"},
+        {O::O_shldl, {ind(R::ECX), at("8", R::EBP), sym("x")}, "R4 (%ecx) | R4 8(%ebp) | M4 x"},
         {O::O_imulw, {at("2", R::EBP), reg(R::AX)}, "R2 2(%ebp)"},
         // shldl with two operands skips the three-operand alternative.
         {O::O_shldl, {reg(R::EAX), at("8", R::EBP)}, "M4 8(%ebp)"},
@@ -264,31 +268,6 @@ TEST(Classify, FailureBehindAccessesIsDeferred) {
     }
 }
 
-TEST(Classify, MatchOperandEffectsKeepsEveryOperandOfTheFirstFit) {
-    const std::vector<OperandEffect> imull = {OE_M{4}, OE_RM{4, 4}, OE_RRM{4, 4, 4}};
-    auto m = matchOperandEffects(imull, {imm("12"), reg(R::EAX)});
-    ASSERT_TRUE(m);
-    EXPECT_EQ(describe(*m), "R4 $12 | M4 %eax");
-    m = matchOperandEffects(imull, {imm("12"), reg(R::EAX), reg(R::EDX)});
-    ASSERT_TRUE(m);
-    EXPECT_EQ(describe(*m), "R4 $12 | R4 %eax | M4 %edx");
-    EXPECT_FALSE(matchOperandEffects(imull, {}));
-
-    // leal: only the destination is annotated.
-    m = matchOperandEffects({OE_nW{4}}, {at("8", R::EBP), reg(R::EAX)});
-    ASSERT_TRUE(m);
-    EXPECT_EQ(describe(*m), "W4 %eax");
-
-    // The first alternative with the right count wins, even if a later one also fits.
-    m = matchOperandEffects({OE_RR{1, 1}, OE_W{2}, OE_RW{4, 4}}, {reg(R::AL), reg(R::BL)});
-    ASSERT_TRUE(m);
-    EXPECT_EQ(describe(*m), "R1 %al | R1 %bl");
-    // A star is not tested here.
-    m = matchOperandEffects({OE_R{8}}, {star(reg(R::EAX))});
-    ASSERT_TRUE(m);
-    EXPECT_EQ(describe(*m), "R8 *%eax");
-}
-
 TEST(Classify, MemoryTests) {
     EXPECT_TRUE(isMemOp(sym("x")));
     EXPECT_TRUE(isMemOp(at("8", R::EBP)));
@@ -296,12 +275,6 @@ TEST(Classify, MemoryTests) {
     EXPECT_FALSE(isMemOp(reg(R::EAX)));
     EXPECT_FALSE(isMemOp(imm("1")));
     EXPECT_EQ(failureOf([] { isMemOp(star(at("8", R::EBP))); }), kStar);
-
-    EXPECT_TRUE(isMemAnn(AnnM{4, sym("x")}));
-    EXPECT_FALSE(isMemAnn(AnnW{4, reg(R::EAX)}));
-    EXPECT_EQ(failureOf([] { isMemAnn(AnnR{4, star(reg(R::EAX))}); }), kStar);
-    const std::string m = failureOf([] { isMemAnn(AnnC{"comment"}); });
-    EXPECT_NE(m.find("isMemAnn"), std::string::npos) << m;
 }
 
 // Which annotations the stack rules add, by position; must follow the rule,
