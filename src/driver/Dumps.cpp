@@ -26,6 +26,7 @@ bool isValidDumpFlag(std::string_view f) {
 }
 
 bool dumpWanted(std::string_view flag, const Options& options) {
+    if (options.level < 0) return false;  // no stage runs without a level
     const auto& dumps = validDumpFlags();
     for (std::size_t i = 0; i < dumps.size(); ++i)
         if (dumps[i].flag == flag)

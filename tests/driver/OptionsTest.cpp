@@ -33,6 +33,8 @@ TEST(Options, LevelVerboseAndBadDumpFlags) {
         EXPECT_EQ(o.verbose, c.verbose) << what;
         EXPECT_EQ(o.badDumpFlags, c.bad) << what;
     }
+    // Without a level no stage runs, so no dump is wanted.
+    EXPECT_FALSE(dumpWanted("--ddump-parsed", parseOptions({"--ddump-parsed"})));
 }
 
 TEST(Options, ADumpIsWantedWhenAskedForAndItsStageRuns) {
