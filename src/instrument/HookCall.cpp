@@ -1,6 +1,7 @@
 #include "instrument/HookCall.h"
 
 #include <array>
+#include <iterator>
 #include <deque>
 #include <utility>
 
@@ -48,10 +49,22 @@ const SharedVec<Operand>& callOperands(HookKind kind, std::int32_t size) {
     return known.back().second;
 }
 
-// The operand lists of the saves and restores, shared by every call.
+// The registers the call saves, pushed in this order and restored in the
+// reverse order; nothing else is pushed before the leal.
+constexpr Register kSaved[] = {Register::EAX, Register::EBX};
+constexpr std::int32_t kPushedBytes = 4 * static_cast<std::int32_t>(std::size(kSaved));
+// The classifier writes the implicit stack slots of pushl, call, popl and
+// ret for a stack with two more words on it.
+constexpr std::int32_t kImplicitSlotsPushedBytes = 8;
+
+// The operand list of a save or restore of r, shared by every call.
 const SharedVec<Operand>& regOperand(Register r) {
-    static const SharedVec<Operand> eax{OP_REG{Register::EAX}}, ebx{OP_REG{Register::EBX}};
-    return r == Register::EAX ? eax : ebx;
+    static const std::array<SharedVec<Operand>, kRegisterCount> lists = [] {
+        std::array<SharedVec<Operand>, kRegisterCount> v;
+        for (int i = 0; i < kRegisterCount; ++i) v[static_cast<std::size_t>(i)] = {OP_REG{static_cast<Register>(i)}};
+        return v;
+    }();
+    return lists[static_cast<std::size_t>(r)];
 }
 
 Operand recordOperandOf(std::string offset) {
@@ -73,15 +86,15 @@ bool isEspBased(const AddrMode& m) {
 
 std::vector<Insn> hookCallInsns(HookKind kind, std::int32_t size, Operand address, Operand record) {
     const HookComments& c = commentsOf(kind);
-    return {
-        Insn{c.save, Opcode::O_pushl, regOperand(Register::EAX)},
-        Insn{c.save, Opcode::O_pushl, regOperand(Register::EBX)},
-        Insn{c.steps[0], Opcode::O_leal, {std::move(address), OP_REG{Register::EAX}}},
-        Insn{c.steps[1], Opcode::O_movl, {std::move(record), OP_REG{Register::EBX}}},
-        Insn{c.steps[2], Opcode::O_call, callOperands(kind, size)},
-        Insn{c.rest, Opcode::O_popl, regOperand(Register::EBX)},
-        Insn{c.rest, Opcode::O_popl, regOperand(Register::EAX)},
-    };
+    std::vector<Insn> out;
+    out.reserve(2 * std::size(kSaved) + 3);
+    for (Register r : kSaved) out.push_back(Insn{c.save, Opcode::O_pushl, regOperand(r)});
+    out.push_back(Insn{c.steps[0], Opcode::O_leal, {std::move(address), OP_REG{Register::EAX}}});
+    out.push_back(Insn{c.steps[1], Opcode::O_movl, {std::move(record), OP_REG{Register::EBX}}});
+    out.push_back(Insn{c.steps[2], Opcode::O_call, callOperands(kind, size)});
+    for (auto r = std::rbegin(kSaved); r != std::rend(kSaved); ++r)
+        out.push_back(Insn{c.rest, Opcode::O_popl, regOperand(*r)});
+    return out;
 }
 
 HookAccess hookAccessOf(const Annotation& a) {
@@ -94,17 +107,20 @@ HookAccess hookAccessOf(const Annotation& a) {
 Operand recordOperand(std::int32_t k) { return recordOperandOf(showInt(recordOffset(k))); }
 
 const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Operand& adjusted) {
-    if (implicitStack) return o;
-    const char* extra = op == Opcode::O_popl ? "12" : "8";
+    // The destination of popl is formed after the stack pointer is raised.
+    const std::int32_t extra = implicitStack            ? kPushedBytes - kImplicitSlotsPushedBytes
+                               : op == Opcode::O_popl ? kPushedBytes + 4
+                                                      : kPushedBytes;
+    if (extra == 0) return o;
     if (const OP_A* a = std::get_if<OP_A>(&o)) {
         if (!isEspBased(a->m)) return o;
-        adjusted = OP_DA{constOf(posNum(extra)), a->m};
+        adjusted = OP_DA{constOf(posNum(showInt(extra))), a->m};
         return adjusted;
     }
     if (const OP_DA* d = std::get_if<OP_DA>(&o)) {
         if (!isEspBased(d->m)) return o;
         std::vector<SignedFormula> terms = d->c.terms;
-        terms.push_back(posNum(extra));
+        terms.push_back(posNum(showInt(extra)));
         adjusted = OP_DA{Const{std::move(terms)}, d->m};
         return adjusted;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The hook call that level 2 puts in front of every memory access: its
-// seven instructions, defined once, and their final text, printed from those
+// instructions, defined once, and their final text, printed from those
 // instructions.
 #include <cstdint>
 #include <deque>
@@ -31,19 +31,21 @@ inline std::int32_t recordOffset(std::int32_t k) { return 28 * k; }
 // $.Lzorvane_magic_buckets+28k: the address of instruction k's record.
 Operand recordOperand(std::int32_t k);
 
-// The hook call of an access of `kind` and `size`: its instructions, with
+// The hook call of an access of `kind` and `size`: the saves, the leal of
+// the address into %eax, the record's address into %ebx, the call of the
+// hook for the kind and size, the restores. Its instructions, with
 // `address` the operand whose address the leal takes and `record` the
 // record's address. The one definition of the sequence: the lines and the
 // text both come from it.
 std::vector<Insn> hookCallInsns(HookKind kind, std::int32_t size, Operand address, Operand record);
 
 // The operand whose address the leal takes for an access of o by an
-// instruction `op`: o, but for a named operand based on %esp, which lies 8
-// bytes higher once the sequence has pushed its two words (12 for the
+// instruction `op`: o, but for a named operand based on %esp, which lies as
+// many bytes higher as the call has pushed by then (4 more for the
 // destination of popl, which forms that address after raising the stack
 // pointer). `implicitStack` tells an implicit stack access of pushl, call,
-// popl or ret, written for the pushed stack already. The adjusted operand is
-// made in `adjusted`.
+// popl or ret, which the classifier writes for two pushed words already.
+// The adjusted operand is made in `adjusted`.
 const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Operand& adjusted);
 
 // The instructions of one access's hook call for instruction number k.

@@ -9,15 +9,14 @@ namespace pellork {
 
 namespace {
 
-// The hook calls in front of instrumented instruction number k, seven
-// instructions per access in the order of its annotations, all loading the
-// instruction's one record. The whole annotation list is taken first: a
+// The hook calls in front of instrumented instruction number k, one per
+// access in the order of its annotations, all loading the instruction's one
+// record. The whole annotation list is taken first: a
 // failure pending behind the first access is raised here, as is a comment
 // among the annotations, before any call exists.
 std::vector<Insn> hookCallsOf(std::int32_t k, const Insn& i) {
     const std::vector<Annotation>& anns = annsOf(i.anns);
     std::vector<Insn> out;
-    out.reserve(7 * anns.size());
     const Operand record = recordOperand(k);
     for (std::size_t idx = 0; idx < anns.size(); ++idx) {
         std::vector<Insn> call = useAnnot(record, anns[idx], i.op, isImplicitStackAnn(i.op, idx, anns.size()));
