@@ -50,6 +50,7 @@
 #include "analysis/Simplifier.h"
 #include "driver/Pellork.h"
 #include "instrument/Level2.h"
+#include "instrument/Level2Text.h"
 #include "instrument/Peephole.h"
 #include "instrument/Render.h"
 #include "model/Failure.h"

@@ -12,6 +12,7 @@
 #include "driver/Options.h"
 #include "instrument/Level1.h"
 #include "instrument/Level2.h"
+#include "instrument/Level2Text.h"
 #include "instrument/Peephole.h"
 #include "instrument/Render.h"
 #include "model/Failure.h"

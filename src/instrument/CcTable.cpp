@@ -378,8 +378,7 @@ void CcTableBuilder::add(const CostCentre& c) {
 }
 
 void PointList::push(std::int32_t file, const LineNumber& line, std::int32_t func) {
-    if (size_ % kChunkPoints == 0) chunks_.push_back(std::make_unique_for_overwrite<Packed[]>(kChunkPoints));
-    Packed& p = chunks_.back()[size_ % kChunkPoints];
+    Packed p;
     p.file = file;
     p.func = func;
     p.odd = !isPlainDigits(line.text());
@@ -389,11 +388,14 @@ void PointList::push(std::int32_t file, const LineNumber& line, std::int32_t fun
     } else {
         p.line = plainValue(line.text());
     }
+    char* to = points_.room(sizeof p);
+    std::memcpy(to, &p, sizeof p);
+    points_.commit(to + sizeof p);
     ++size_;
 }
 
 std::int32_t PointList::lineValue(std::size_t i) const {
-    const Packed& p = at(i);
+    const Packed p = at(i);
     return p.odd ? odd_[static_cast<std::size_t>(p.line)].value() : p.line;
 }
 

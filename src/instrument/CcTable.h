@@ -2,6 +2,7 @@
 // The cost-centre table appended to the program at level 2.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "model/Asm.h"
+#include "model/ChunkStore.h"
 #include "model/Generator.h"
 
 namespace pellork {
@@ -25,10 +27,10 @@ std::vector<std::string> stringBytes(const std::string& s);
 // Eight lines per point: the comment and the seven words of its record.
 std::vector<std::string> ccPointLines(const std::vector<Point>& points);
 
-// The points of a table as the builder keeps them, 16 bytes each in chunks
-// that never move: the name indices, and the line number as its value when
-// it is written as nothing but a few decimal digits (as nearly all are);
-// any other line number is kept aside unread.
+// The points of a table as the builder keeps them, 16 bytes each in a chunk
+// store: the name indices, and the line number as its value when it is
+// written as nothing but a few decimal digits (as nearly all are); any other
+// line number is kept aside unread.
 class PointList {
 public:
     void push(std::int32_t file, const LineNumber& line, std::int32_t func);
@@ -42,11 +44,17 @@ private:
     struct Packed {
         std::int32_t file, func;
         std::int32_t line;  // the value, or the place among odd_
-        bool odd;
+        std::int32_t odd;   // whether the line number is kept aside
     };
+    // Every block holds this many points: a block is filled before the next
+    // is made.
     static constexpr std::size_t kChunkPoints = 1 << 14;
-    const Packed& at(std::size_t i) const { return chunks_[i / kChunkPoints][i % kChunkPoints]; }
-    std::vector<std::unique_ptr<Packed[]>> chunks_;
+    Packed at(std::size_t i) const {
+        Packed p;
+        std::memcpy(&p, points_.begin(i / kChunkPoints) + i % kChunkPoints * sizeof(Packed), sizeof(Packed));
+        return p;
+    }
+    ChunkStore points_{kChunkPoints * sizeof(Packed)};
     std::size_t size_ = 0;
     std::vector<LineNumber> odd_;
 };

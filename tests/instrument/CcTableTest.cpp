@@ -369,3 +369,31 @@ TEST(CcTable, BuilderNumbersNamesAsTheGeneralLists) {
     EXPECT_EQ(between(t, "\t# canonicalised function names:", "\t# raw source points:"), funcs);
     EXPECT_EQ(between(t, "\t# cooked source points:", "\t.data"), cooked);
 }
+
+// A list longer than several of its blocks gives every point back as it was
+// pushed, a line number of plain digits as its value, any other read only
+// when asked for (and failing then if it cannot be read).
+TEST(PointList, PointsAcrossBlocksComeBackAsPushed) {
+    PointList points;
+    const std::int32_t n = 50000;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const LineNumber line = i % 1000 == 7   ? LineNumber::ofField("zz")
+                                : i % 100 == 3 ? LineNumber::ofField("0" + std::to_string(i))
+                                               : LineNumber::ofInt(i * 3);
+        points.push(i % 11, line, i % 13 + i / 1000);
+    }
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(n));
+    int failed = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        EXPECT_EQ(points.file(at), i % 11);
+        EXPECT_EQ(points.func(at), i % 13 + i / 1000);
+        if (i % 1000 == 7) {
+            EXPECT_NE(failureOf([&] { points.lineValue(at); }), "");
+            ++failed;
+        } else {
+            EXPECT_EQ(points.lineValue(at), i % 100 == 3 ? i : i * 3) << i;
+        }
+    }
+    EXPECT_EQ(failed, 50);
+}

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "instrument/HookCall.h"
 #include "instrument/Level2.h"
+#include "instrument/Level2Text.h"
 #include "instrument/Peephole.h"
 #include "instrument/Render.h"
 #include "model/ListUtils.h"
@@ -494,24 +496,43 @@ TEST(WriteLevel2Text, SameTextAndFailuresAsTheLines) {
 
 namespace {
 
-// The text of the first five of useAnnot's instructions written one line at
-// a time, without the last newline: what appendHookHead must give.
-std::string headOfLines(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
+// The text of useAnnot's instructions written one line at a time, without
+// the last newline: what a hook call's text must be.
+std::string callOfLines(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
     const std::vector<Insn> seq = useAnnot(k, a, op, implicitStack);
     TextBuffer text;
-    for (std::size_t s = 0; s < 5; ++s) writeFinalInsnLine(text, seq[s]);
+    for (const Insn& i : seq) writeFinalInsnLine(text, i);
     return std::string(text.data(), text.size() - 1);
+}
+
+// The text of the same call from its access form's pieces, with the leal
+// operand's text and the record offset put in; its last line kept apart
+// when `lastApart`, as the held text keeps the last call's.
+std::string callOfPieces(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack, bool lastApart) {
+    const HookAccess access = hookAccessOf(a);
+    Operand adjusted;
+    std::string operand;
+    appendOperand(operand, lealOperand(*access.operand, op, implicitStack, adjusted));
+    const HookCallText form(access.kind, access.size);
+    std::string out = "prefix:";
+    form.append(out, operand, std::to_string(recordOffset(k)), lastApart);
+    if (lastApart) {
+        EXPECT_EQ(form.lastShape(), PeepShape::Real);
+        out += '\n';
+        out += form.lastLine();
+    }
+    return out;
 }
 
 }  // namespace
 
-// The head of a hook call is written as text straight from the access; it
-// must be the text of the instructions the general path makes, for accesses
-// of every kind and size, operands based on %esp (raised by the pushed
-// words, more for the destination of popl), implicit stack slots (left as
-// they are), several accesses per instruction and record numbers of every
-// length.
-TEST(AppendHookHead, SameTextAsTheInstructionsOneByOne) {
+// A hook call's text is made from pieces printed once per access form; put
+// together with an access's operand and record offset, they must give the
+// text of the instructions the lines carry, for accesses of every kind and
+// size, operands based on %esp (raised by the pushed words, more for the
+// destination of popl), implicit stack slots (left as they are), several
+// accesses per instruction and record numbers of every length.
+TEST(HookCallText, SameTextAsTheInstructionsOneByOne) {
     // Instructions as the classifier annotates them.
     const std::vector<std::string> insns = {
         "movl -4(%ebp),%edx", "movl %eax,(%esp)",      "movl 4(%esp),%eax",     "movl %eax,x+4(%esp)",
@@ -540,9 +561,9 @@ TEST(AppendHookHead, SameTextAsTheInstructionsOneByOne) {
     std::size_t compared = 0, implicitSeen = 0;
     auto check = [&](const Annotation& a, Opcode op, bool implicitStack, const std::string& what) {
         for (std::int32_t k : ks) {
-            std::string got = "prefix:";
-            appendHookHead(got, k, a, op, implicitStack);
-            EXPECT_EQ(got, "prefix:" + headOfLines(k, a, op, implicitStack)) << what << " k=" << k;
+            const std::string want = "prefix:" + callOfLines(k, a, op, implicitStack);
+            EXPECT_EQ(callOfPieces(k, a, op, implicitStack, false), want) << what << " k=" << k;
+            EXPECT_EQ(callOfPieces(k, a, op, implicitStack, true), want) << what << " k=" << k;
             ++compared;
         }
     };
@@ -564,13 +585,34 @@ TEST(AppendHookHead, SameTextAsTheInstructionsOneByOne) {
     EXPECT_GT(compared, 400u);
 
     // A sample of the text itself, for the adjusted operand of popl.
-    std::string head;
-    appendHookHead(head, 2, annsOf(annotatedInsn("popl 4(%esp)").anns)[1], Opcode::O_popl, false);
-    EXPECT_EQ(head, "\tpushl %eax\n\tpushl %ebx\n\tleal 4+12(%esp),%eax\n"
-                    "\tmovl $.Lzorvane_magic_buckets+56,%ebx\n\tcall zorvane_hook_Wr4");
-    EXPECT_EQ(failureOf([] {
-                  std::string out;
-                  appendHookHead(out, 0, AnnC{"x"}, Opcode::O_movl, false);
-              }),
+    EXPECT_EQ(callOfPieces(2, annsOf(annotatedInsn("popl 4(%esp)").anns)[1], Opcode::O_popl, false, false),
+              "prefix:\tpushl %eax\n\tpushl %ebx\n\tleal 4+12(%esp),%eax\n"
+              "\tmovl $.Lzorvane_magic_buckets+56,%ebx\n\tcall zorvane_hook_Wr4\n\tpopl %ebx\n\tpopl %eax");
+    EXPECT_EQ(failureOf([] { hookAccessOf(AnnC{"x"}); }),
               "\npellork: Internal error: useAnnot on comment annotation\n");
+}
+
+// The forms a program uses are numbered as they first come, each number
+// standing for its kind and size however the forms alternate.
+TEST(HookCallTexts, OneNumberPerKindAndSize) {
+    HookCallTexts texts;
+    const std::pair<HookKind, std::int32_t> forms[] = {
+        {HookKind::Read, 4}, {HookKind::Write, 4}, {HookKind::Read, 4}, {HookKind::Read, 2},
+        {HookKind::Modify, 4}, {HookKind::Write, 4}, {HookKind::Read, 2}, {HookKind::Modify, 4}};
+    const std::uint32_t want[] = {0, 1, 0, 2, 3, 1, 2, 3};
+    for (std::size_t i = 0; i < std::size(forms); ++i) {
+        const auto [kind, size] = forms[i];
+        const std::uint32_t form = texts.formOf(kind, size);
+        EXPECT_EQ(form, want[i]) << i;
+        std::string text;
+        texts.at(form).append(text, "(%eax)", "0", false);
+        const HookCallText made(kind, size);
+        std::string direct;
+        made.append(direct, "(%eax)", "0", false);
+        EXPECT_EQ(text, direct) << i;
+        EXPECT_NE(text.find(std::string(kind == HookKind::Read ? "Rd" : kind == HookKind::Write ? "Wr" : "Mo") +
+                            std::to_string(size)),
+                  std::string::npos)
+            << text;
+    }
 }
