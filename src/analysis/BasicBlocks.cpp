@@ -75,7 +75,7 @@ bool joinsBlock(const AsmLine& l, const AsmLine* last) {
     if (!originalInsn(l)) return false;  // a DontAnnMe instruction
     if (!last) return false;
     if (!originalInsn(*last)) return false;
-    return inOpcodeSet67(std::get<Real>(*last).insn.op);
+    return continuesBlock(std::get<Real>(*last).insn.op);
 }
 
 // The number of input instructions in a block, as its increment counts them.

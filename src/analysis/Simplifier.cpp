@@ -51,19 +51,12 @@ const Insn& insnPoplEbp() {
     return v;
 }
 
-bool isRepMovsStos(Opcode op) {
-    switch (op) {
-        case Opcode::O_movsl: case Opcode::O_movsw: case Opcode::O_movsb:
-        case Opcode::O_stosl: case Opcode::O_stosw: case Opcode::O_stosb:
-            return true;
-        default:
-            return false;
-    }
-}
+// The parts of a repeat-prefixed string instruction (model/InstructionSet.h).
+bool isRepMovsStos(Opcode op) { return repeatRole(op) == RepeatRole::repString; }
 
-bool isRepzRepnz(Opcode op) { return op == Opcode::O_repz || op == Opcode::O_repnz; }
+bool isRepzRepnz(Opcode op) { return repeatRole(op) == RepeatRole::repzPrefix; }
 
-bool isCmpsScas(Opcode op) { return op == Opcode::O_cmpsb || op == Opcode::O_scasb; }
+bool isCmpsScas(Opcode op) { return repeatRole(op) == RepeatRole::repzString; }
 
 // An instruction line still to be annotated; only such lines are rewritten.
 // Asked of every line, so it is always inlined.
@@ -111,7 +104,7 @@ Generator<AsmLine> simpl_wrk(std::int32_t label, Generator<AsmLine> lines) {
         auto real = [&](const Insn& i) -> AsmLine { return Real{n, r.cc, i}; };
         auto stringInsn = [&] { return real(Insn{someAnnsNone(), *s, {}}); };
 
-        if (op == Opcode::O_rep && s && isRepMovsStos(*s)) {
+        if (repeatRole(op) == RepeatRole::repPrefix && s && isRepMovsStos(*s)) {
             co_yield real(insnPushfl());
             co_yield labelLine(k);
             co_yield real(insnTestEcx());

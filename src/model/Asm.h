@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/Failure.h"
+#include "model/Opcode.h"
 #include "model/SharedVec.h"
-#include "x86/Opcode.h"
 
 namespace pellork {
 

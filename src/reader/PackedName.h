@@ -1,6 +1,7 @@
 #pragma once
 // Short names as one machine word: register names and mnemonics are at most
-// 7 bytes, so a name packs into 64 bits (its bytes from the low end, and its
+// 7 bytes (the limit of the instruction set's records, model/Opcode.h), so a
+// name packs into 64 bits (its bytes from the low end, and its
 // length in the top byte). Two names are equal exactly when their keys are,
 // and no key of a name is 0.
 #include <array>
@@ -9,9 +10,12 @@
 #include <optional>
 #include <string_view>
 
+#include "model/Opcode.h"
+
 namespace pellork {
 
-inline constexpr std::size_t kMaxPackedName = 7;
+inline constexpr std::size_t kMaxPackedName = kMaxMnemonic;
+static_assert(kMaxPackedName < 8, "the top byte of a key holds the length");
 
 // The key of s; s has 1 to kMaxPackedName bytes.
 inline std::uint64_t packName(std::string_view s) {

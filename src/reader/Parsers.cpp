@@ -229,16 +229,14 @@ const auto pOperandList = pCommaList(pOperand);
 
 // ---------------------------------------------------------------- entry points
 
-// A mnemonic is at most 7 bytes, so it packs into one key (PackedName.h), as
-// register names do; the keys of the table are indexed once.
+// A mnemonic has 1 to kMaxMnemonic bytes (model/Opcode.h checks it), so it
+// packs into one key (PackedName.h), as register names do; the keys of the
+// mnemonics are indexed once. Mnemonics are distinct, so the order they are
+// added in does not matter.
 const OpcodeIndex& opcodeIndex() {
     static const OpcodeIndex index = [] {
         OpcodeIndex x;
-        for (int o = 0; o < kOpcodeCount; ++o) {
-            const std::string_view m = opcodeMnemonic(opcodeFromOrdinal(o));
-            if (m.empty() || m.size() > kMaxPackedName) internal("opcode index: mnemonic out of range");
-            x.add(m, opcodeFromOrdinal(o));  // table order: the first one stays
-        }
+        for (int o = 0; o < kOpcodeCount; ++o) x.add(opcodeMnemonic(opcodeFromOrdinal(o)), opcodeFromOrdinal(o));
         return x;
     }();
     return index;

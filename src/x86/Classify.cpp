@@ -132,32 +132,32 @@ Operand espSlot(const char* displacement) {
     return OP_DA{constOf(posNum(displacement)), AM_B{Register::ESP}};
 }
 
-// The constant access lists of the rules that look at no operand.
-struct ImplicitAnns {
-    std::vector<Annotation> ret, scasb, cmpsb, movsl, movsw, movsb, stosl, stosw, stosb;
-};
+// The special rules (SpecialKind, named by the opcodes' records) give the
+// accesses of the stack and string instructions, which touch memory their
+// operands do not name, so no operand-effect list can state them:
+// - pushl and call store the pushed word at 4(%esp), after any read of
+//   their operand (for call, of an indirect target); popl and ret load the
+//   popped word from 8(%esp) before anything else. The displacements count
+//   the two words a level-2 hook sequence pushes in front of the instruction.
+// - The string instructions read (%edi) (scas), read (%edi) and (%esi)
+//   (cmps), read (%esi) and write (%edi) (movs), or write (%edi) (stos).
+// Each access covers the size in the opcode's record.
 
-const ImplicitAnns& implicitAnns() {
-    static const ImplicitAnns lists = [] {
-        const Operand& load = stackLoadSlot();
-        const Operand& src = stringSource();
-        const Operand& dst = stringDest();
-        ImplicitAnns l;
-        l.ret = {AnnR{4, load}};
-        l.scasb = {AnnR{1, dst}};
-        l.cmpsb = {AnnR{1, dst}, AnnR{1, src}};
-        l.movsl = {AnnR{4, src}, AnnW{4, dst}};
-        l.movsw = {AnnR{2, src}, AnnW{2, dst}};
-        l.movsb = {AnnR{1, src}, AnnW{1, dst}};
-        l.stosl = {AnnW{4, dst}};
-        l.stosw = {AnnW{2, dst}};
-        l.stosb = {AnnW{1, dst}};
-        return l;
-    }();
-    return lists;
+// The constant access list of a rule that looks at no operand (ret and the
+// string instructions); the other rules have none.
+std::vector<Annotation> implicitAnnsOf(SpecialRule r) {
+    const Operand& src = stringSource();
+    const Operand& dst = stringDest();
+    switch (r.kind) {
+        case SpecialKind::Ret: return {AnnR{r.size, stackLoadSlot()}};
+        case SpecialKind::Scan: return {AnnR{r.size, dst}};
+        case SpecialKind::Compare: return {AnnR{r.size, dst}, AnnR{r.size, src}};
+        case SpecialKind::Move: return {AnnR{r.size, src}, AnnW{r.size, dst}};
+        case SpecialKind::Store: return {AnnW{r.size, dst}};
+        case SpecialKind::None: case SpecialKind::Push: case SpecialKind::Pop: case SpecialKind::Call: break;
+    }
+    return {};
 }
-
-SomeAnns fixed(const std::vector<Annotation>& anns) { return SomeAnns{anns, nullptr}; }
 
 }  // namespace
 
@@ -213,53 +213,53 @@ bool isMemOp(const Operand& o) {
 
 SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
     static const OperandInfo special = OI_Special{};
-    const ImplicitAnns& implicit = implicitAnns();
-    switch (op) {
-        case Opcode::O_pushl: {
+    const SpecialRule rule = specialRule(op);
+    switch (rule.kind) {
+        case SpecialKind::Push: {
             if (operands.size() != 1) mismatch(special, op, operands);
             std::vector<Annotation> out;
             switch (memTest(operands[0])) {
                 case MemTest::NotMemory: break;
-                case MemTest::Memory: out.emplace_back(std::in_place_type<AnnR>, 4, operands[0]); break;
+                case MemTest::Memory: out.emplace_back(std::in_place_type<AnnR>, rule.size, operands[0]); break;
                 case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
             }
-            out.emplace_back(std::in_place_type<AnnW>, 4, stackStoreSlot());
+            out.emplace_back(std::in_place_type<AnnW>, rule.size, stackStoreSlot());
             return SomeAnns{std::move(out), nullptr};
         }
-        case Opcode::O_call: {
+        case SpecialKind::Call: {
             if (operands.size() != 1) mismatch(special, op, operands);
             std::vector<Annotation> out;
             if (const OP_STAR* star = std::get_if<OP_STAR>(&operands[0])) {
                 switch (memTest(*star->inner)) {
                     case MemTest::NotMemory: break;
-                    case MemTest::Memory: out.emplace_back(std::in_place_type<AnnR>, 4, *star->inner); break;
+                    case MemTest::Memory: out.emplace_back(std::in_place_type<AnnR>, rule.size, *star->inner); break;
                     case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
                 }
             }
-            out.emplace_back(std::in_place_type<AnnW>, 4, stackStoreSlot());
+            out.emplace_back(std::in_place_type<AnnW>, rule.size, stackStoreSlot());
             return SomeAnns{std::move(out), nullptr};
         }
-        case Opcode::O_popl: {
+        case SpecialKind::Pop: {
             if (operands.size() != 1) unhandledCase("classifySpecial");
             std::vector<Annotation> out;
-            out.emplace_back(std::in_place_type<AnnR>, 4, stackLoadSlot());
+            out.emplace_back(std::in_place_type<AnnR>, rule.size, stackLoadSlot());
             switch (memTest(operands[0])) {
                 case MemTest::NotMemory: break;
-                case MemTest::Memory: out.emplace_back(std::in_place_type<AnnW>, 4, operands[0]); break;
+                case MemTest::Memory: out.emplace_back(std::in_place_type<AnnW>, rule.size, operands[0]); break;
                 case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
             }
             return SomeAnns{std::move(out), nullptr};
         }
-        case Opcode::O_ret: return fixed(implicit.ret);
-        case Opcode::O_scasb: return fixed(implicit.scasb);
-        case Opcode::O_cmpsb: return fixed(implicit.cmpsb);
-        case Opcode::O_movsl: return fixed(implicit.movsl);
-        case Opcode::O_movsw: return fixed(implicit.movsw);
-        case Opcode::O_movsb: return fixed(implicit.movsb);
-        case Opcode::O_stosl: return fixed(implicit.stosl);
-        case Opcode::O_stosw: return fixed(implicit.stosw);
-        case Opcode::O_stosb: return fixed(implicit.stosb);
-        default: break;
+        // The rules that look at no operand.
+        case SpecialKind::Ret:
+        case SpecialKind::Scan:
+        case SpecialKind::Compare:
+        case SpecialKind::Move:
+        case SpecialKind::Store: return SomeAnns{implicitAnnsOf(rule), nullptr};
+        // An opcode whose record names no rule: classify never brings one
+        // here, as its information is not OI_Special, but a caller that asks
+        // for the rule of any opcode gets the failure of an unknown one.
+        case SpecialKind::None: break;
     }
     std::string t = "\nunclassifiable opcode: ";
     t += debugText(op, operands);
@@ -287,13 +287,13 @@ SomeAnns classify(Opcode op, const std::vector<Operand>& operands) {
 
 bool isImplicitStackAnn(Opcode op, std::size_t index, std::size_t count) {
     if (index >= count) return false;
-    switch (op) {
+    switch (specialRule(op).kind) {
         // pushl and call store the pushed word after any read of their operand.
-        case Opcode::O_pushl:
-        case Opcode::O_call: return index + 1 == count;
+        case SpecialKind::Push:
+        case SpecialKind::Call: return index + 1 == count;
         // popl and ret load the popped word before anything else.
-        case Opcode::O_popl:
-        case Opcode::O_ret: return index == 0;
+        case SpecialKind::Pop:
+        case SpecialKind::Ret: return index == 0;
         default: return false;
     }
 }

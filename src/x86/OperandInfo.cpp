@@ -1,6 +1,7 @@
 #include "x86/OperandInfo.h"
 
 #include <array>
+#include <optional>
 
 #include "model/Show.h"
 
@@ -8,10 +9,9 @@ namespace pellork {
 
 namespace {
 
-using O = Opcode;
-
-// One row of the table as plain constant data: the opcode, the kind of its
-// information and, for an OI list, up to three effect alternatives.
+// One record's operand information as plain constant data: the kind of the
+// information, for an OI list up to three effect alternatives, and for an
+// OI_Special its rule.
 enum class Kind : std::uint8_t { Special, Jumpy, NoEffect, Error, List };
 enum class Effect : std::uint8_t { RR, RM, RW, nW, RRM, R, M, W };
 struct EffectRow {
@@ -19,12 +19,13 @@ struct EffectRow {
     std::int8_t s1, s2, s3;
 };
 struct Row {
-    Opcode op;
     Kind kind;
     std::uint8_t count;
     std::array<EffectRow, 3> alts;
+    SpecialRule special;
 };
 
+// The words the records are written in (model/InstructionSet.h).
 constexpr EffectRow eRR(int a, int b) { return {Effect::RR, std::int8_t(a), std::int8_t(b), 0}; }
 constexpr EffectRow eRM(int a, int b) { return {Effect::RM, std::int8_t(a), std::int8_t(b), 0}; }
 constexpr EffectRow eRW(int a, int b) { return {Effect::RW, std::int8_t(a), std::int8_t(b), 0}; }
@@ -34,112 +35,49 @@ constexpr EffectRow eR(int a) { return {Effect::R, std::int8_t(a), 0, 0}; }
 constexpr EffectRow eM(int a) { return {Effect::M, std::int8_t(a), 0, 0}; }
 constexpr EffectRow eW(int a) { return {Effect::W, std::int8_t(a), 0, 0}; }
 
-constexpr Row oi(Opcode op, EffectRow a) { return {op, Kind::List, 1, {a, a, a}}; }
-constexpr Row oi(Opcode op, EffectRow a, EffectRow b) { return {op, Kind::List, 2, {a, b, b}}; }
-constexpr Row oi(Opcode op, EffectRow a, EffectRow b, EffectRow c) { return {op, Kind::List, 3, {a, b, c}}; }
-constexpr Row special(Opcode op) { return {op, Kind::Special, 0, {}}; }
-constexpr Row jumpy(Opcode op) { return {op, Kind::Jumpy, 0, {}}; }
-constexpr Row none(Opcode op) { return {op, Kind::NoEffect, 0, {}}; }
-constexpr Row error(Opcode op) { return {op, Kind::Error, 0, {}}; }
+constexpr SpecialRule kNoRule{SpecialKind::None, 0};
+constexpr Row oi(EffectRow a) { return {Kind::List, 1, {a, a, a}, kNoRule}; }
+constexpr Row oi(EffectRow a, EffectRow b) { return {Kind::List, 2, {a, b, b}, kNoRule}; }
+constexpr Row oi(EffectRow a, EffectRow b, EffectRow c) { return {Kind::List, 3, {a, b, c}, kNoRule}; }
+constexpr Row special(SpecialKind k, int size) { return {Kind::Special, 0, {}, {k, size}}; }
+constexpr Row jumpy() { return {Kind::Jumpy, 0, {}, kNoRule}; }
+constexpr Row noEffect() { return {Kind::NoEffect, 0, {}, kNoRule}; }
+constexpr Row error() { return {Kind::Error, 0, {}, kNoRule}; }
+// The rule names of the special column (Push, Pop, ...) and the two words of
+// the block column.
+using enum SpecialKind;
+constexpr bool goesOn = true;
+constexpr bool ends = false;
 
-// The order of the rows is part of the table: the opcode parser is built
-// from it in this order.
-constexpr Row kRows[] = {
-    oi(O::O_movl, eRW(4, 4)),   oi(O::O_movw, eRW(2, 2)),   oi(O::O_movb, eRW(1, 1)),
-    oi(O::O_movzbw, eRW(1, 2)), oi(O::O_movzbl, eRW(1, 4)), oi(O::O_movzwl, eRW(2, 4)),
-    oi(O::O_movsbw, eRW(1, 2)), oi(O::O_movsbl, eRW(1, 4)), oi(O::O_movswl, eRW(2, 4)),
-
-    special(O::O_pushl), special(O::O_popl), error(O::O_pushfl), error(O::O_popfl),
-
-    oi(O::O_sall, eRM(1, 4)), oi(O::O_salw, eRM(1, 2)), oi(O::O_salb, eRM(1, 1)),
-    oi(O::O_sarl, eRM(1, 4)), oi(O::O_sarw, eRM(1, 2)), oi(O::O_sarb, eRM(1, 1)),
-    oi(O::O_shrl, eRM(1, 4)), oi(O::O_shrw, eRM(1, 2)), oi(O::O_shrb, eRM(1, 1)),
-    oi(O::O_roll, eRM(1, 4)), oi(O::O_rolw, eRM(1, 2)), oi(O::O_rolb, eRM(1, 1)),
-    oi(O::O_rorl, eRM(1, 4)), oi(O::O_rorw, eRM(1, 2)), oi(O::O_rorb, eRM(1, 1)),
-
-    oi(O::O_shldl, eRRM(4, 4, 4), eRM(4, 4)), oi(O::O_shrdl, eRRM(4, 4, 4), eRM(4, 4)),
-
-    oi(O::O_addl, eRM(4, 4)), oi(O::O_addw, eRM(2, 2)), oi(O::O_addb, eRM(1, 1)),
-    oi(O::O_adcl, eRM(4, 4)), oi(O::O_subl, eRM(4, 4)), oi(O::O_subw, eRM(2, 2)),
-    oi(O::O_subb, eRM(1, 1)), oi(O::O_sbbl, eRM(4, 4)),
-
-    oi(O::O_imull, eM(4), eRM(4, 4), eRRM(4, 4, 4)),
-    oi(O::O_imulb, eM(1)),
-    oi(O::O_imulw, eM(2), eRM(2, 2)),
-    oi(O::O_mull, eM(4)), oi(O::O_idivl, eM(4)), oi(O::O_divl, eM(4)),
-    oi(O::O_divw, eM(2)), oi(O::O_divb, eM(1)),
-
-    oi(O::O_xorl, eRM(4, 4)), oi(O::O_xorw, eRM(2, 2)), oi(O::O_xorb, eRM(1, 1)),
-    oi(O::O_andl, eRM(4, 4)), oi(O::O_andw, eRM(2, 2)), oi(O::O_andb, eRM(1, 1)),
-    oi(O::O_orl, eRM(4, 4)),  oi(O::O_orw, eRM(2, 2)),  oi(O::O_orb, eRM(1, 1)),
-
-    oi(O::O_incl, eM(4)), oi(O::O_incw, eM(2)), oi(O::O_incb, eM(1)),
-    oi(O::O_decl, eM(4)), oi(O::O_decw, eM(2)), oi(O::O_decb, eM(1)),
-    oi(O::O_negl, eM(4)), oi(O::O_negw, eM(2)), oi(O::O_negb, eM(1)),
-    oi(O::O_notl, eM(4)), oi(O::O_notw, eM(2)), oi(O::O_notb, eM(1)),
-
-    oi(O::O_testl, eRR(4, 4)), oi(O::O_testw, eRR(2, 2)), oi(O::O_testb, eRR(1, 1)),
-    oi(O::O_leal, enW(4)),
-    oi(O::O_cmpl, eRR(4, 4)),  oi(O::O_cmpw, eRR(2, 2)),  oi(O::O_cmpb, eRR(1, 1)),
-
-    special(O::O_cmpsb), special(O::O_scasb), special(O::O_movsl), special(O::O_movsw),
-    special(O::O_movsb), special(O::O_stosl), special(O::O_stosw), special(O::O_stosb),
-    error(O::O_leave), special(O::O_ret), special(O::O_call),
-
-    jumpy(O::O_jmp), jumpy(O::O_je),  jumpy(O::O_jne), jumpy(O::O_jl),  jumpy(O::O_jle),
-    jumpy(O::O_jg),  jumpy(O::O_jge), jumpy(O::O_js),  jumpy(O::O_jns), jumpy(O::O_jz),
-    jumpy(O::O_jnz), jumpy(O::O_jc),  jumpy(O::O_jnc), jumpy(O::O_jo),  jumpy(O::O_jno),
-    jumpy(O::O_ja),  jumpy(O::O_jae), jumpy(O::O_jb),  jumpy(O::O_jbe), jumpy(O::O_jp),
-
-    oi(O::O_seta, eW(1)), oi(O::O_setae, eW(1)), oi(O::O_setb, eW(1)),  oi(O::O_setbe, eW(1)),
-    oi(O::O_sete, eW(1)), oi(O::O_setne, eW(1)), oi(O::O_setl, eW(1)),  oi(O::O_setle, eW(1)),
-    oi(O::O_setg, eW(1)), oi(O::O_setge, eW(1)), oi(O::O_setc, eW(1)),  oi(O::O_setcb, eW(1)),
-
-    oi(O::O_btl, eRR(4, 4)), oi(O::O_btsl, eRM(4, 4)), oi(O::O_btcl, eRM(4, 4)), oi(O::O_btrl, eRM(4, 4)),
-
-    none(O::O_cld), none(O::O_cltd), none(O::O_cwtl), none(O::O_cbtw),
-    error(O::O_rep), error(O::O_repz), error(O::O_repnz),
-
-    // Loads. The extended-precision forms count 8 bytes, like the doubles.
-    oi(O::O_fld, eR(8)),  oi(O::O_fldt, eR(8)), oi(O::O_fldl, eR(8)),
-    oi(O::O_flds, eR(4)), oi(O::O_fild, eR(4)), oi(O::O_fildl, eR(4)),
-    oi(O::O_fildll, eR(8)),
-
-    // Stores.
-    oi(O::O_fstl, eW(8)),  oi(O::O_fstpl, eW(8)),  oi(O::O_fstp, eW(8)),
-    oi(O::O_fstps, eW(4)), oi(O::O_fsts, eW(4)),   oi(O::O_fstpt, eW(8)),
-    oi(O::O_fistl, eW(4)), oi(O::O_fistpl, eW(4)), oi(O::O_fistpll, eW(8)),
-    oi(O::O_fst, eW(8)),
-
-    none(O::O_fldz),  none(O::O_fld1),   none(O::O_fldl2e), none(O::O_fldln2), none(O::O_fchs),
-    none(O::O_fsin),  none(O::O_fcos),   none(O::O_fptan),  none(O::O_fsqrt),  none(O::O_fpatan),
-    none(O::O_fabs),  none(O::O_f2xm1),  none(O::O_fscale), none(O::O_fyl2x),
-
-    // x87 arithmetic: with one operand a memory read, with two only stack registers.
-    oi(O::O_faddp, eR(8), eRM(8, 8)), oi(O::O_fadds, eR(4)), oi(O::O_faddl, eR(8)),
-    oi(O::O_fiaddl, eR(4)),           oi(O::O_fadd, eR(8), eRM(8, 8)),
-
-    oi(O::O_fsubp, eRM(8, 8)), oi(O::O_fsubrp, eRM(8, 8)), oi(O::O_fsubrl, eR(8)),
-    oi(O::O_fsubrs, eR(4)),    oi(O::O_fsubs, eR(4)),      oi(O::O_fsubl, eR(8)),
-
-    oi(O::O_fsub, eR(8), eRM(8, 8)), oi(O::O_fsubr, eR(8), eRM(8, 8)), oi(O::O_fmul, eR(8), eRM(8, 8)),
-    oi(O::O_fmuls, eR(4)),           oi(O::O_fmull, eR(8)),            oi(O::O_fmulp, eR(8), eRM(8, 8)),
-    oi(O::O_fimull, eR(8)),
-
-    oi(O::O_fdiv, eRM(8, 8)), oi(O::O_fdivp, eRM(8, 8)), oi(O::O_fdivr, eRM(8, 8)),
-    oi(O::O_fdivrl, eR(8)),   oi(O::O_fdivrs, eR(4)),    oi(O::O_fdivrp, eRM(8, 8)),
-    oi(O::O_fidivrl, eR(4)),  oi(O::O_fidivl, eR(4)),    oi(O::O_fdivl, eR(8)),
-    oi(O::O_fdivs, eR(4)),
-
-    none(O::O_fprem), none(O::O_fucom), none(O::O_fucomp), none(O::O_fucompp),
-    none(O::O_fcomp), none(O::O_fcompp),
-    oi(O::O_fcoms, eR(4)),  oi(O::O_fcoml, eR(8)), oi(O::O_fcom, eR(8)),
-    oi(O::O_fcomps, eR(4)), oi(O::O_fcompl, eR(8)), oi(O::O_ficompl, eR(4)),
-
-    oi(O::O_fnstsw, eW(2)), oi(O::O_fnstcw, eW(2)), oi(O::O_fldcw, eR(2)),
-    none(O::O_fxch), none(O::O_frndint), none(O::O_sahf), none(O::O_nop),
+struct Record {
+    int position;
+    Row row;
+    bool continuesBlock;
 };
-static_assert(std::size(kRows) == kOpcodeCount, "one row per opcode");
+
+// Indexed by ordinal.
+constexpr Record kRecords[] = {
+#define X(mnemonic, position, info, block, repeat) {position, info, block},
+    PELLORK_INSTRUCTION_SET(X)
+#undef X
+};
+static_assert(std::size(kRecords) == kOpcodeCount, "one record per opcode");
+
+// The table's order: the opcode at each position, or nothing where the
+// positions are not a numbering of the records.
+constexpr std::optional<std::array<Opcode, kOpcodeCount>> tableOrder() {
+    std::array<Opcode, kOpcodeCount> at{};
+    std::array<bool, kOpcodeCount> taken{};
+    for (int o = 0; o < kOpcodeCount; ++o) {
+        const int p = kRecords[o].position;
+        if (p < 1 || p > kOpcodeCount || taken[p - 1]) return std::nullopt;
+        taken[p - 1] = true;
+        at[p - 1] = opcodeFromOrdinal(o);
+    }
+    return at;
+}
+static_assert(tableOrder().has_value(), "every position from 1 to the number of opcodes is taken exactly once");
+constexpr std::array<Opcode, kOpcodeCount> kTableOrder = *tableOrder();
 
 OperandEffect effectOf(const EffectRow& e) {
     switch (e.effect) {
@@ -171,15 +109,14 @@ OperandInfo infoOf(const Row& row) {
 
 std::vector<std::pair<Opcode, OperandInfo>> buildTable() {
     std::vector<std::pair<Opcode, OperandInfo>> table;
-    table.reserve(std::size(kRows));
-    for (const Row& row : kRows) table.emplace_back(row.op, infoOf(row));
+    table.reserve(kOpcodeCount);
+    for (Opcode op : kTableOrder) table.emplace_back(op, infoOf(kRecords[ordinal(op)].row));
     return table;
 }
 
-std::array<bool, kOpcodeCount> buildSet67Lookup() {
-    std::array<bool, kOpcodeCount> in{};
-    for (Opcode op : opcodeSet67()) in[static_cast<std::size_t>(ordinal(op))] = true;
-    return in;
+const Record* recordOf(Opcode op) {
+    const auto i = static_cast<std::size_t>(ordinal(op));
+    return i < std::size(kRecords) ? &kRecords[i] : nullptr;
 }
 
 void appendSizes(std::string& out, std::initializer_list<std::int32_t> sizes) {
@@ -196,28 +133,24 @@ const std::vector<std::pair<Opcode, OperandInfo>>& x86info() {
     return table;
 }
 
-const std::vector<Opcode>& opcodeSet67() {
-    static const std::vector<Opcode> set = {
-        O::O_pushl,  O::O_popl,   O::O_movl,   O::O_movw,   O::O_movb,   O::O_andl,
-        O::O_andw,   O::O_andb,   O::O_orl,    O::O_orw,    O::O_orb,    O::O_xorl,
-        O::O_xorw,   O::O_xorb,   O::O_addl,   O::O_addw,   O::O_addb,   O::O_subl,
-        O::O_subw,   O::O_subb,   O::O_incl,   O::O_incw,   O::O_incb,   O::O_decl,
-        O::O_decw,   O::O_decb,   O::O_cmpl,   O::O_cmpw,   O::O_cmpb,   O::O_sall,
-        O::O_salw,   O::O_salb,   O::O_shrl,   O::O_shrw,   O::O_shrb,   O::O_sarl,
-        O::O_leal,   O::O_movzbw, O::O_movzbl, O::O_movzwl, O::O_movsbw, O::O_movsbl,
-        O::O_movswl, O::O_seta,   O::O_setae,  O::O_setb,   O::O_setbe,  O::O_sete,
-        O::O_setne,  O::O_setl,   O::O_setle,  O::O_setg,   O::O_setge,  O::O_setc,
-        O::O_setcb,  O::O_testl,  O::O_testw,  O::O_testb,  O::O_fld1,   O::O_fcoml,
-        O::O_fnstsw, O::O_fstpl,  O::O_fstp,   O::O_fsubrl, O::O_fldl,   O::O_faddl,
-        O::O_fsubl,
-    };
+SpecialRule specialRule(Opcode op) {
+    const Record* r = recordOf(op);
+    return r ? r->row.special : kNoRule;
+}
+
+const std::vector<Opcode>& blockContinuingOpcodes() {
+    static const std::vector<Opcode> set = [] {
+        std::vector<Opcode> v;
+        for (int o = 0; o < kOpcodeCount; ++o)
+            if (kRecords[o].continuesBlock) v.push_back(opcodeFromOrdinal(o));
+        return v;
+    }();
     return set;
 }
 
-bool inOpcodeSet67(Opcode op) {
-    static const std::array<bool, kOpcodeCount> in = buildSet67Lookup();
-    const auto i = static_cast<std::size_t>(ordinal(op));
-    return i < in.size() && in[i];
+bool continuesBlock(Opcode op) {
+    const Record* r = recordOf(op);
+    return r && r->continuesBlock;
 }
 
 int operandCount(const OperandEffect& e) {

@@ -1,13 +1,14 @@
 #pragma once
 // What each opcode does to memory through its operands, as constant data,
-// and the opcodes after which a basic block goes on.
+// and the opcodes after which a basic block goes on; both made from the
+// records of model/InstructionSet.h.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "x86/Opcode.h"
+#include "model/Opcode.h"
 
 namespace pellork {
 
@@ -28,12 +29,33 @@ struct OI_Error {};
 struct OI { std::vector<OperandEffect> alts; };
 using OperandInfo = std::variant<OI_Special, OI_Jumpy, OI_NoEffect, OI_Error, OI>;
 
-// The 206 (opcode, info) pairs in the table's own order.
+// The 206 (opcode, info) pairs in the table's own order (the records'
+// positions), which differs from the ordinals.
 const std::vector<std::pair<Opcode, OperandInfo>>& x86info();
-// The 67 block-continuation opcodes, in their order.
-const std::vector<Opcode>& opcodeSet67();
-// Membership in opcodeSet67 (a lookup by ordinal).
-bool inOpcodeSet67(Opcode op);
+
+// The fixed rule of an OI_Special opcode, and the size of its accesses.
+enum class SpecialKind : std::uint8_t {
+    None,     // not an OI_Special opcode
+    Push,     // pushl: reads its operand in memory, stores a word on the stack
+    Pop,      // popl: loads a word from the stack, writes its operand in memory
+    Call,     // call: reads an indirect target in memory, stores a word on the stack
+    Ret,      // ret: loads a word from the stack
+    Scan,     // scas: reads (%edi)
+    Compare,  // cmps: reads (%edi), then (%esi)
+    Move,     // movs: reads (%esi), writes (%edi)
+    Store,    // stos: writes (%edi)
+};
+struct SpecialRule {
+    SpecialKind kind;
+    std::int32_t size;
+};
+SpecialRule specialRule(Opcode op);
+
+// The 67 opcodes after which the next instruction stays in the same basic
+// block, in declaration order.
+const std::vector<Opcode>& blockContinuingOpcodes();
+// Whether op is one of them (a lookup by ordinal).
+bool continuesBlock(Opcode op);
 
 // Number of operands an effect alternative takes.
 int operandCount(const OperandEffect& e);

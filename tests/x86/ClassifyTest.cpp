@@ -214,14 +214,13 @@ TEST(Classify, FailuresAndTheirTexts) {
     }
 }
 
+// The report of an unhandled case names our source file, line and function,
+// and it is part of the run's output: moving the code that raises it changes
+// what the program writes, and this is where that shows.
 TEST(Classify, PoplWithoutExactlyOneOperandIsAnUnhandledCase) {
-    for (const Ops& ops : {Ops{}, Ops{reg(R::EAX), reg(R::EBX)}}) {
-        const std::string m = failureOf([&] { classify(O::O_popl, ops); });
-        EXPECT_EQ(m.rfind("src/x86/Classify.cpp:", 0), 0u) << m;
-        EXPECT_NE(m.find("classifySpecial"), std::string::npos) << m;
-        ASSERT_GE(m.size(), 2u);
-        EXPECT_EQ(m.substr(m.size() - 2), "\n\n") << m;
-    }
+    for (const Ops& ops : {Ops{}, Ops{reg(R::EAX), reg(R::EBX)}})
+        EXPECT_EQ(failureOf([&] { classify(O::O_popl, ops); }),
+                  "src/x86/Classify.cpp:264: unhandled case in function `classifySpecial'\n\n");
 }
 
 TEST(Classify, LookupFailsForAMissingOrDoubledEntry) {

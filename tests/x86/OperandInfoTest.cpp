@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <string_view>
 
 #include "x86/Classify.h"
 
@@ -31,6 +32,33 @@ TEST(X86Info, HoldsEveryOpcodeExactlyOnceInTableOrder) {
     EXPECT_EQ(table[128].first, O::O_fld);
     EXPECT_EQ(table[187].first, O::O_fprem);
     EXPECT_EQ(table[205].first, O::O_nop);
+}
+
+// The table's own order, in full: the records give each opcode its place
+// apart from its ordinal, and no place may move.
+TEST(X86Info, TheWholeTableOrder) {
+    constexpr std::string_view kOrder[] = {
+    "movl", "movw", "movb", "movzbw", "movzbl", "movzwl", "movsbw", "movsbl", "movswl", "pushl", "popl",
+    "pushfl", "popfl", "sall", "salw", "salb", "sarl", "sarw", "sarb", "shrl", "shrw", "shrb", "roll", "rolw",
+    "rolb", "rorl", "rorw", "rorb", "shldl", "shrdl", "addl", "addw", "addb", "adcl", "subl", "subw", "subb",
+    "sbbl", "imull", "imulb", "imulw", "mull", "idivl", "divl", "divw", "divb", "xorl", "xorw", "xorb",
+    "andl", "andw", "andb", "orl", "orw", "orb", "incl", "incw", "incb", "decl", "decw", "decb", "negl",
+    "negw", "negb", "notl", "notw", "notb", "testl", "testw", "testb", "leal", "cmpl", "cmpw", "cmpb",
+    "cmpsb", "scasb", "movsl", "movsw", "movsb", "stosl", "stosw", "stosb", "leave", "ret", "call", "jmp",
+    "je", "jne", "jl", "jle", "jg", "jge", "js", "jns", "jz", "jnz", "jc", "jnc", "jo", "jno", "ja", "jae",
+    "jb", "jbe", "jp", "seta", "setae", "setb", "setbe", "sete", "setne", "setl", "setle", "setg", "setge",
+    "setc", "setcb", "btl", "btsl", "btcl", "btrl", "cld", "cltd", "cwtl", "cbtw", "rep", "repz", "repnz",
+    "fld", "fldt", "fldl", "flds", "fild", "fildl", "fildll", "fstl", "fstpl", "fstp", "fstps", "fsts",
+    "fstpt", "fistl", "fistpl", "fistpll", "fst", "fldz", "fld1", "fldl2e", "fldln2", "fchs", "fsin", "fcos",
+    "fptan", "fsqrt", "fpatan", "fabs", "f2xm1", "fscale", "fyl2x", "faddp", "fadds", "faddl", "fiaddl",
+    "fadd", "fsubp", "fsubrp", "fsubrl", "fsubrs", "fsubs", "fsubl", "fsub", "fsubr", "fmul", "fmuls",
+    "fmull", "fmulp", "fimull", "fdiv", "fdivp", "fdivr", "fdivrl", "fdivrs", "fdivrp", "fidivrl", "fidivl",
+    "fdivl", "fdivs", "fprem", "fucom", "fucomp", "fucompp", "fcomp", "fcompp", "fcoms", "fcoml", "fcom",
+    "fcomps", "fcompl", "ficompl", "fnstsw", "fnstcw", "fldcw", "fxch", "frndint", "sahf", "nop",
+    };
+    const auto& table = x86info();
+    ASSERT_EQ(table.size(), std::size(kOrder));
+    for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(opcodeMnemonic(table[i].first), kOrder[i]) << i + 1;
 }
 
 TEST(X86Info, LookupGivesTheTableEntryForEveryOpcode) {
@@ -126,34 +154,65 @@ TEST(X86Info, OperandCounts) {
     EXPECT_EQ(operandCount(OE_W{4}), 1);
 }
 
-TEST(OpcodeSet67, SixtySevenDistinctMembersInOrder) {
-    const auto& set = opcodeSet67();
+// The opcodes after which a basic block goes on, as the block rule names them.
+constexpr std::string_view kContinuing[] = {
+    "pushl",  "popl",   "movl",   "movw",   "movb",   "andl",  "andw",   "andb",  "orl",    "orw",
+    "orb",    "xorl",   "xorw",   "xorb",   "addl",   "addw",  "addb",   "subl",  "subw",   "subb",
+    "incl",   "incw",   "incb",   "decl",   "decw",   "decb",  "cmpl",   "cmpw",  "cmpb",   "sall",
+    "salw",   "salb",   "shrl",   "shrw",   "shrb",   "sarl",  "leal",   "movzbw", "movzbl", "movzwl",
+    "movsbw", "movsbl", "movswl", "seta",   "setae",  "setb",  "setbe",  "sete",  "setne",  "setl",
+    "setle",  "setg",   "setge",  "setc",   "setcb",  "testl", "testw",  "testb", "fld1",   "fcoml",
+    "fnstsw", "fstpl",  "fstp",   "fsubrl", "fldl",   "faddl", "fsubl",
+};
+
+TEST(BlockContinuation, SixtySevenDistinctMembersInDeclarationOrder) {
+    const auto& set = blockContinuingOpcodes();
     ASSERT_EQ(set.size(), 67u);
     EXPECT_EQ(std::set<Opcode>(set.begin(), set.end()).size(), 67u);
-    EXPECT_EQ(set[0], O::O_pushl);
-    EXPECT_EQ(set[2], O::O_movl);
-    EXPECT_EQ(set[35], O::O_sarl);
-    EXPECT_EQ(set[36], O::O_leal);
-    EXPECT_EQ(set[58], O::O_fld1);
-    EXPECT_EQ(set[66], O::O_fsubl);
+    EXPECT_TRUE(std::is_sorted(set.begin(), set.end(),
+                               [](Opcode a, Opcode b) { return ordinal(a) < ordinal(b); }));
+    std::set<std::string_view> listed;
+    for (Opcode op : set) listed.insert(opcodeMnemonic(op));
+    EXPECT_EQ(listed, std::set<std::string_view>(std::begin(kContinuing), std::end(kContinuing)));
 }
 
-TEST(OpcodeSet67, MembershipFollowsTheListExactly) {
-    const auto& set = opcodeSet67();
+TEST(BlockContinuation, MembershipFollowsTheListExactly) {
     for (int i = 0; i < kOpcodeCount; ++i) {
         const Opcode op = opcodeFromOrdinal(i);
-        const bool listed = std::find(set.begin(), set.end(), op) != set.end();
-        EXPECT_EQ(inOpcodeSet67(op), listed) << opcodeName(op);
+        const bool listed =
+            std::find(std::begin(kContinuing), std::end(kContinuing), opcodeMnemonic(op)) != std::end(kContinuing);
+        EXPECT_EQ(continuesBlock(op), listed) << opcodeName(op);
     }
-    for (Opcode op : {O::O_sarl, O::O_pushl, O::O_popl, O::O_leal, O::O_setcb, O::O_testb, O::O_fld1,
-                      O::O_fcoml, O::O_fnstsw, O::O_fstp, O::O_movswl})
-        EXPECT_TRUE(inOpcodeSet67(op)) << opcodeName(op);
     for (Opcode op : {O::O_sarw, O::O_sarb, O::O_adcl, O::O_sbbl, O::O_notl, O::O_negl, O::O_roll,
                       O::O_imull, O::O_divl, O::O_btl, O::O_je, O::O_jz, O::O_jmp, O::O_call, O::O_ret,
                       O::O_leave, O::O_cmpsb, O::O_scasb, O::O_movsl, O::O_movsw, O::O_movsb,
                       O::O_stosl, O::O_stosw, O::O_stosb, O::O_rep, O::O_repz, O::O_repnz, O::O_fld,
                       O::O_fcom, O::O_fstps, O::O_pushfl, O::O_nop})
-        EXPECT_FALSE(inOpcodeSet67(op)) << opcodeName(op);
+        EXPECT_FALSE(continuesBlock(op)) << opcodeName(op);
+}
+
+// Every OI_Special entry has a rule and nothing else has one; the rule's size
+// is the width the mnemonic names.
+TEST(SpecialRules, ExactlyTheSpecialEntriesHaveOne) {
+    for (const auto& [op, info] : x86info()) {
+        const SpecialRule r = specialRule(op);
+        EXPECT_EQ(r.kind != SpecialKind::None, std::holds_alternative<OI_Special>(info)) << opcodeName(op);
+    }
+    struct Case {
+        Opcode op;
+        SpecialKind kind;
+        std::int32_t size;
+    };
+    const Case cases[] = {
+        {O::O_pushl, SpecialKind::Push, 4},  {O::O_popl, SpecialKind::Pop, 4},     {O::O_call, SpecialKind::Call, 4},
+        {O::O_ret, SpecialKind::Ret, 4},     {O::O_scasb, SpecialKind::Scan, 1},   {O::O_cmpsb, SpecialKind::Compare, 1},
+        {O::O_movsl, SpecialKind::Move, 4},  {O::O_movsw, SpecialKind::Move, 2},   {O::O_movsb, SpecialKind::Move, 1},
+        {O::O_stosl, SpecialKind::Store, 4}, {O::O_stosw, SpecialKind::Store, 2},  {O::O_stosb, SpecialKind::Store, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(specialRule(c.op).kind, c.kind) << opcodeName(c.op);
+        EXPECT_EQ(specialRule(c.op).size, c.size) << opcodeName(c.op);
+    }
 }
 
 }  // namespace
