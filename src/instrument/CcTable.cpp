@@ -190,35 +190,32 @@ std::int32_t plainValue(const std::string& t) {
     return v;
 }
 
-inline char* put(char* p, std::string_view s) {
-    copyBytes(p, s.data(), s.size());
-    return p + s.size();
-}
-
 // Copies the whole block, then keeps only the digits: p needs 16 bytes.
-inline char* put(char* p, const Digits& d) {
+inline char* putDigits(char* p, const Digits& d) {
     std::memcpy(p, d.text, 16);
     return p + d.size;
 }
 
 // The row writers: each writes its row at p, which has room for the row's
-// bound, and returns the row's end.
+// bound, and returns the row's end. They are made of the printer's
+// primitives: fixed texts and names copied by putBytes, numbers written once
+// by writeInt (as Digits), names quoted by printQuoted.
 
 // "\t.long n".
 constexpr std::size_t kLongRowBound = kLongLead.size() + 16;
-inline char* putLongRow(char* p, const Digits& n) { return put(put(p, kLongLead), n); }
+inline char* putLongRow(char* p, const Digits& n) { return putDigits(putBytes(p, kLongLead), n); }
 
 // lead and "(file,line,func)".
 constexpr std::size_t kTripleBound = 3 * 16 + 4;
 inline char* putTripleRow(char* p, std::string_view lead, const Digits& file, const Digits& line,
                           const Digits& func) {
-    p = put(p, lead);
+    p = putBytes(p, lead);
     *p++ = '(';
-    p = put(p, file);
+    p = putDigits(p, file);
     *p++ = ',';
-    p = put(p, line);
+    p = putDigits(p, line);
     *p++ = ',';
-    p = put(p, func);
+    p = putDigits(p, func);
     *p++ = ')';
     return p;
 }
@@ -229,17 +226,17 @@ inline std::size_t rawPointBound(const std::string& head, const std::string& tai
     return head.size() + 18 + tail.size();
 }
 inline char* putRawPointRow(char* p, const std::string& head, const Digits& line, const std::string& tail) {
-    p = put(p, head);
+    p = putBytes(p, head);
     const bool negative = line.text[0] == '-';
     if (negative) *p++ = '(';
-    p = put(p, line);
+    p = putDigits(p, line);
     if (negative) *p++ = ')';
-    return put(p, tail);
+    return putBytes(p, tail);
 }
 
 // A name in its list: the item lead and the name.
 inline std::size_t itemBound(const std::string& s) { return kItemLead.size() + s.size(); }
-inline char* putItemRow(char* p, const std::string& s) { return put(put(p, kItemLead), s); }
+inline char* putItemRow(char* p, const std::string& s) { return putBytes(putBytes(p, kItemLead), s); }
 
 // The record of a point: its comment row, then its seven words, one row each.
 constexpr std::size_t kRecordBound =
@@ -253,7 +250,7 @@ inline char* putRecordRows(char* p, const Digits& file, const Digits& line, cons
     *p++ = '\n';
     p = putLongRow(p, func);
     *p++ = '\n';
-    return put(p, kRowsLongZero4);
+    return putBytes(p, kRowsLongZero4);
 }
 
 // The text the table's rows are written into: a row asks for room for its
@@ -271,7 +268,13 @@ public:
         *p++ = '\n';
         text_.commit(p);
     }
-    void row(std::string_view s) { end(put(start(s.size()), s)); }
+    void row(std::string_view s) { end(putBytes(start(s.size()), s)); }
+    // lead and s quoted.
+    void quotedRow(std::string_view lead, std::string_view s) {
+        text_.append(lead);
+        printQuoted(text_, s);
+        text_.put('\n');
+    }
 
     bool ready() const { return text_.size() >= lineSize_; }
     bool empty() const { return text_.empty(); }
@@ -286,13 +289,6 @@ private:
     std::size_t lineSize_;
     TextBuffer text_;
 };
-
-// "\t# " and the string quoted.
-void quotedCommentRow(RowText& out, const std::string& s) {
-    std::string comment(kCommentLead);
-    appendQuoted(comment, s);
-    out.row(comment);
-}
 
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point
@@ -320,17 +316,19 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     std::vector<std::string> fileHeads, funcTails;
     fileHeads.reserve(files.size());
     for (const auto& f : files) {
-        std::string head(kItemLead);
-        head += "CC ";
-        appendQuoted(head, f);
-        head += ' ';
-        fileHeads.push_back(std::move(head));
+        fileHeads.push_back(toText([&](TextBuffer& b) {
+            b.append(kItemLead);
+            b.append("CC ");
+            printQuoted(b, f);
+            b.put(' ');
+        }));
     }
     funcTails.reserve(funcs.size());
     for (const auto& g : funcs) {
-        std::string tail = " ";
-        appendQuoted(tail, g.first);
-        funcTails.push_back(std::move(tail));
+        funcTails.push_back(toText([&](TextBuffer& b) {
+            b.put(' ');
+            printQuoted(b, g.first);
+        }));
     }
     // The first rows that read line numbers: an unreadable one fails here,
     // after the rows in front of it were delivered. The numbers read are
@@ -372,7 +370,7 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     // Each name's quoted comment row, its byte rows and the closing zero byte.
     for (std::size_t n = 0; n < files.size() + funcs.size(); ++n) {
         const std::string& s = n < files.size() ? files[n] : funcs[n - files.size()].second;
-        PELLORK_ROW(quotedCommentRow(out, s));
+        PELLORK_ROW(out.quotedRow(kCommentLead, s));
         for (char ch : s) PELLORK_ROW(out.row(byteLine(static_cast<unsigned char>(ch))));
         PELLORK_ROW(out.row(byteZero()));
     }

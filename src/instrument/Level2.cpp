@@ -210,29 +210,29 @@ AccessRef accessRefOf(const Annotation& a) {
 // The final text of lealOperand(o, op, implicitStack), without making it:
 // the displacement of an operand based on %esp gets the pushed words as one
 // more term, which is its whole text when it had none of its own.
-void appendLealOperand(std::string& out, const Operand& o, Opcode op, bool implicitStack) {
+void appendLealOperand(TextBuffer& out, const Operand& o, Opcode op, bool implicitStack) {
     if (!implicitStack) {
         const std::string_view extra = op == Opcode::O_popl ? "12" : "8";
         if (const OP_A* a = std::get_if<OP_A>(&o)) {
             if (isEspBased(a->m)) {
-                out += extra;
-                appendAddrMode(out, a->m);
+                out.append(extra);
+                printAddrMode(out, a->m);
                 return;
             }
         } else if (const OP_DA* d = std::get_if<OP_DA>(&o)) {
             if (isEspBased(d->m)) {
                 const std::size_t start = out.size();
-                appendConst(out, d->c);
+                printConst(out, d->c);
                 // A constant's text never starts with "+": the sign of the
                 // added term goes only behind text of the constant's own.
-                if (out.size() != start) out += '+';
-                out += extra;
-                appendAddrMode(out, d->m);
+                if (out.size() != start) out.put('+');
+                out.append(extra);
+                printAddrMode(out, d->m);
                 return;
             }
         }
     }
-    appendOperand(out, o);
+    printOperand(out, o);
 }
 
 // The constant pieces of the head's text around the leal operand, the
@@ -319,10 +319,10 @@ std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool 
 
 void appendHookHead(std::string& out, std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
     const AccessRef access = accessRefOf(a);
-    std::string operand;
+    TextBuffer operand(64);
     appendLealOperand(operand, *access.operand, op, implicitStack);
     char record[12];
-    appendHead(out, access.kind, access.size, operand,
+    appendHead(out, access.kind, access.size, operand.view(),
                std::string_view(record, static_cast<std::size_t>(writeInt(record, 28 * k) - record)));
 }
 
@@ -466,7 +466,8 @@ private:
     Insn pendingInsn_{DontAnnMe{}, Opcode::O_nop, {}};
     RepeatedInsnText repeated_;
     TextBuffer scratch_;
-    std::string operand_, record_;
+    TextBuffer operand_;
+    std::string record_;
 };
 
 char* HeldText::room(std::size_t n) {
@@ -523,7 +524,7 @@ void HeldText::putHooks(const Insn& insn) {
         head[0] = static_cast<char>(a.kind);
         std::memcpy(head + 1, &a.size, 4);
         record_.append(head, static_cast<std::size_t>(putSize(head + 5, operand_.size()) - head));
-        record_ += operand_;
+        record_ += operand_.view();
     }
     char* p = room(1 + 10 + record_.size());
     *p = static_cast<char>(kHooks);

@@ -44,6 +44,12 @@ inline void copyBytes(char* to, const char* from, std::size_t n) {
     }
 }
 
+// Copies s to p, which has room for it; returns the end of the copy.
+inline char* putBytes(char* p, std::string_view s) {
+    copyBytes(p, s.data(), s.size());
+    return p + s.size();
+}
+
 // A growable run of bytes written through a raw cursor: renderers ask for
 // room, write through the pointer they get and hand the advanced pointer
 // back, so that appending a short piece is a bounds test and a copy.
@@ -99,6 +105,15 @@ private:
     char* cur_;
     char* end_;
 };
+
+// What `print` writes into a fresh buffer, as a string: how a message, a
+// dump or a test gets the text of a value from the printer.
+template <class Print>
+std::string toText(Print&& print) {
+    TextBuffer b(64);
+    print(b);
+    return std::string(b.view());
+}
 
 class Output {
 public:

@@ -7,25 +7,40 @@
 #include <string_view>
 
 #include "model/Asm.h"
+#include "model/Output.h"
 
 namespace pellork {
 
-// Integer at top level: decimal, a leading "-" when negative.
-std::string showInt(std::int32_t n);
-// Integer at argument position: a negative one is wrapped in parentheses.
-std::string showIntArg(std::int32_t n);
-// The text of showInt written at out (at most 11 bytes); returns its end.
+// The text of an integer at top level (decimal, a leading "-" when
+// negative) written at out (at most 11 bytes); returns its end. The
+// printer's integer primitive: every integer the program writes is written
+// by it.
 char* writeInt(char* out, std::int32_t n);
-// showInt and showIntArg appended to out.
-void appendInt(std::string& out, std::int32_t n);
-void appendIntArg(std::string& out, std::int32_t n);
+
+// The message forms written into a buffer.
+// Integer at top level.
+void printInt(TextBuffer& b, std::int32_t n);
+// Integer at argument position: a negative one is wrapped in parentheses.
+void printIntArg(TextBuffer& b, std::int32_t n);
 // Text between double quotes with the escapes of a string literal.
-std::string showQuoted(std::string_view s);
-void appendQuoted(std::string& out, std::string_view s);
+void printQuoted(TextBuffer& b, std::string_view s);
 // "CC \"f\" 12 \"g\"" (line at argument position) or "NoCC".
-std::string showCostCentre(const CostCentre& cc);
+void printShownCostCentre(TextBuffer& b, const CostCentre& cc);
 // "(a,b,c)".
-std::string showIntTriple(const std::array<std::int32_t, 3>& t);
+void printIntTriple(TextBuffer& b, const std::array<std::int32_t, 3>& t);
+
+// The same forms as strings.
+std::string showInt(std::int32_t n);
+std::string showIntArg(std::int32_t n);
+inline std::string showQuoted(std::string_view s) {
+    return toText([&](TextBuffer& b) { printQuoted(b, s); });
+}
+inline std::string showCostCentre(const CostCentre& cc) {
+    return toText([&](TextBuffer& b) { printShownCostCentre(b, cc); });
+}
+inline std::string showIntTriple(const std::array<std::int32_t, 3>& t) {
+    return toText([&](TextBuffer& b) { printIntTriple(b, t); });
+}
 // The register's alternative name: "EAX" ... "ST_7".
 std::string_view showRegister(Register r);
 // The opcode's alternative name: "O_movl"; never parenthesised.
