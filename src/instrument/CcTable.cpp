@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "model/ListUtils.h"
-#include "model/Output.h"
+#include "model/Text.h"
 #include "model/Show.h"
 
 namespace pellork {

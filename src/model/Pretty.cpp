@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "model/ListUtils.h"
-#include "model/Output.h"
 #include "model/Show.h"
 
 namespace pellork {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "model/Asm.h"
-#include "model/Output.h"
+#include "model/Text.h"
 
 namespace pellork {
 

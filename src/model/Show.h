@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "model/Asm.h"
-#include "model/Output.h"
+#include "model/Text.h"
 
 namespace pellork {
 

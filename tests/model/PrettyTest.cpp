@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/Output.h"
+#include "model/Text.h"
 #include "model/Pretty.h"
 
 using namespace pellork;
