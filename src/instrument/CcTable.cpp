@@ -160,20 +160,6 @@ constexpr std::string_view kRowsLongZero4 = "\t.long 0\n\t.long 0\n\t.long 0\n\t
 // Rows joined into text lines of about this size.
 constexpr std::size_t kTextBlock = 16384;
 
-// A number's decimal text, made once for the rows that show it.
-struct Digits {
-    char text[16];
-    std::uint8_t size;
-};
-
-void writeDigits(Digits& d, std::int32_t n) { d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text); }
-
-Digits digitsOf(std::int32_t n) {
-    Digits d{};
-    writeDigits(d, n);
-    return d;
-}
-
 // Whether a line number is written as nothing but decimal digits, few
 // enough for any such number to fit: its value is then read at once.
 bool isPlainDigits(const std::string& t) {
@@ -190,34 +176,20 @@ std::int32_t plainValue(const std::string& t) {
     return v;
 }
 
-// Copies the whole block, then keeps only the digits: p needs 16 bytes.
-inline char* putDigits(char* p, const Digits& d) {
-    std::memcpy(p, d.text, 16);
-    return p + d.size;
-}
-
 // The row writers: each writes its row at p, which has room for the row's
 // bound, and returns the row's end. They are made of the printer's
-// primitives: fixed texts and names copied by putBytes, numbers written once
-// by writeInt (as Digits), names quoted by printQuoted.
+// primitives: fixed texts and names copied by putBytes, numbers made once
+// as Digits and written by putDigits, putDigitsArg and putTriple, names
+// quoted by printQuoted.
 
 // "\t.long n".
 constexpr std::size_t kLongRowBound = kLongLead.size() + 16;
 inline char* putLongRow(char* p, const Digits& n) { return putDigits(putBytes(p, kLongLead), n); }
 
 // lead and "(file,line,func)".
-constexpr std::size_t kTripleBound = 3 * 16 + 4;
 inline char* putTripleRow(char* p, std::string_view lead, const Digits& file, const Digits& line,
                           const Digits& func) {
-    p = putBytes(p, lead);
-    *p++ = '(';
-    p = putDigits(p, file);
-    *p++ = ',';
-    p = putDigits(p, line);
-    *p++ = ',';
-    p = putDigits(p, func);
-    *p++ = ')';
-    return p;
+    return putTriple(putBytes(p, lead), file, line, func);
 }
 
 // The raw row of a point: its file's part, its line (in parentheses when
@@ -226,12 +198,7 @@ inline std::size_t rawPointBound(const std::string& head, const std::string& tai
     return head.size() + 18 + tail.size();
 }
 inline char* putRawPointRow(char* p, const std::string& head, const Digits& line, const std::string& tail) {
-    p = putBytes(p, head);
-    const bool negative = line.text[0] == '-';
-    if (negative) *p++ = '(';
-    p = putDigits(p, line);
-    if (negative) *p++ = ')';
-    return putBytes(p, tail);
+    return putBytes(putDigitsArg(putBytes(p, head), line), tail);
 }
 
 // A name in its list: the item lead and the name.
@@ -337,7 +304,7 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     std::exception_ptr failed;
     for (std::size_t i = 0; i < points.size(); ++i) {
         try {
-            writeDigits(lines[i], points.lineValue(i));
+            lines[i] = digitsOf(points.lineValue(i));
         } catch (...) {
             failed = std::current_exception();
         }

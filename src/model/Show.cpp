@@ -46,13 +46,7 @@ std::string showIntArg(std::int32_t n) {
 
 void printInt(TextBuffer& b, std::int32_t n) { b.commit(writeInt(b.room(b.cursor(), 11), n)); }
 
-void printIntArg(TextBuffer& b, std::int32_t n) {
-    char* p = b.room(b.cursor(), 13);
-    if (n < 0) *p++ = '(';
-    p = writeInt(p, n);
-    if (n < 0) *p++ = ')';
-    b.commit(p);
-}
+void printIntArg(TextBuffer& b, std::int32_t n) { b.commit(putDigitsArg(b.room(b.cursor(), 18), digitsOf(n))); }
 
 void printQuoted(TextBuffer& b, std::string_view s) {
     static constexpr std::string_view kAscii[32] = {
@@ -117,15 +111,7 @@ void printShownCostCentre(TextBuffer& b, const CostCentre& cc) {
 }
 
 void printIntTriple(TextBuffer& b, const std::array<std::int32_t, 3>& t) {
-    char* p = b.room(b.cursor(), 40);
-    *p++ = '(';
-    p = writeInt(p, t[0]);
-    *p++ = ',';
-    p = writeInt(p, t[1]);
-    *p++ = ',';
-    p = writeInt(p, t[2]);
-    *p++ = ')';
-    b.commit(p);
+    b.commit(putTriple(b.room(b.cursor(), kTripleBound), digitsOf(t[0]), digitsOf(t[1]), digitsOf(t[2])));
 }
 
 std::string_view showRegister(Register r) {
