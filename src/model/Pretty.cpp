@@ -260,7 +260,7 @@ char* putAnnotations(TextBuffer& b, char* p, std::size_t start, const Annotation
     p += pad;
     p = putBytes(p, anyAccess ? " # ANN " : " #     ");
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i) p = putText(b, p, "   ");
+        if (i) p = putText(b, p, kAnnotationSeparator);
         p = putAnnotation(b, p, list[i]);
     }
     return p;

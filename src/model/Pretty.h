@@ -21,6 +21,9 @@ std::string_view ppReg(Register r);
 // The opcode's mnemonic.
 std::string_view ppOpcode(Opcode op);
 
+// What separates the annotations in an instruction's debugging form.
+constexpr std::string_view kAnnotationSeparator = "   ";
+
 // The printer. Values whose text is the same in both modes take none.
 void printReg(TextBuffer& b, Register r);
 void printConst(TextBuffer& b, const Const& c);
@@ -77,22 +80,28 @@ inline std::string ppPreLine(const PreLine& p) {
     return toText([&](TextBuffer& b) { printPreLine(b, p); });
 }
 
-// The Pretty interface: ppMode for each of the 13 printable types, and the
-// derived ppFinal, ppDebug and ppList.
-inline std::string ppMode(PPMode, Register r) { return std::string(ppReg(r)); }
-inline std::string ppMode(PPMode, const AddrMode& a) { return ppAddrMode(a); }
-inline std::string ppMode(PPMode m, const Operand& o) { return ppOperand(m, o); }
-inline std::string ppMode(PPMode m, const Annotation& a) { return ppAnnotation(m, a); }
-inline std::string ppMode(PPMode m, const Insn& i) { return ppInsn(m, i.anns, i.op, i.operands); }
-inline std::string ppMode(PPMode m, const AsmLine& l) { return ppAsmLine(m, l); }
-inline std::string ppMode(PPMode m, const BasicBlock& b) { return ppBlock(m, b); }
-inline std::string ppMode(PPMode m, const Const& c) { return ppConst(m, c); }
-inline std::string ppMode(PPMode, const CostCentre& c) { return ppCostCentre(c); }
-inline std::string ppMode(PPMode, Opcode op) { return std::string(ppOpcode(op)); }
-inline std::string ppMode(PPMode m, const SignedFormula& f) { return ppSignedFormula(m, f); }
-inline std::string ppMode(PPMode m, const UnsignedFormula& f) { return ppUnsignedFormula(m, f); }
-inline std::string ppMode(PPMode, const PreLine& p) { return ppPreLine(p); }
+// The printer as one overload set, for code over any printable type: the
+// form of each of the 13 types in mode m.
+inline void printMode(TextBuffer& b, PPMode, Register r) { printReg(b, r); }
+inline void printMode(TextBuffer& b, PPMode, const AddrMode& a) { printAddrMode(b, a); }
+inline void printMode(TextBuffer& b, PPMode, const Operand& o) { printOperand(b, o); }
+inline void printMode(TextBuffer& b, PPMode, const Annotation& a) { printAnnotation(b, a); }
+inline void printMode(TextBuffer& b, PPMode m, const Insn& i) { printInsn(b, m, i.anns, i.op, i.operands); }
+inline void printMode(TextBuffer& b, PPMode m, const AsmLine& l) { printAsmLine(b, m, l); }
+inline void printMode(TextBuffer& b, PPMode m, const BasicBlock& blk) { printBlock(b, m, blk); }
+inline void printMode(TextBuffer& b, PPMode, const Const& c) { printConst(b, c); }
+inline void printMode(TextBuffer& b, PPMode, const CostCentre& c) { printCostCentre(b, c); }
+inline void printMode(TextBuffer& b, PPMode, Opcode op) { b.append(ppOpcode(op)); }
+inline void printMode(TextBuffer& b, PPMode, const SignedFormula& f) { printSignedFormula(b, f); }
+inline void printMode(TextBuffer& b, PPMode, const UnsignedFormula& f) { printUnsignedFormula(b, f); }
+inline void printMode(TextBuffer& b, PPMode, const PreLine& p) { printPreLine(b, p); }
 
+// The Pretty interface: ppMode for each printable type, and the derived
+// ppFinal, ppDebug and ppList.
+template <class T>
+std::string ppMode(PPMode m, const T& v) {
+    return toText([&](TextBuffer& b) { printMode(b, m, v); });
+}
 template <class T>
 std::string ppFinal(const T& v) {
     return ppMode(PPMode::PPFinal, v);
@@ -101,16 +110,15 @@ template <class T>
 std::string ppDebug(const T& v) {
     return ppMode(PPMode::PPDebug, v);
 }
-// Texts joined by ","; annotations are joined by three blanks.
+// Texts joined by ","; annotations are joined as an instruction's are.
 template <class T>
 std::string ppList(PPMode m, const std::vector<T>& xs) {
-    constexpr std::string_view sep = std::is_same_v<T, Annotation> ? "   " : ",";
-    std::string out;
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        if (i) out += sep;
-        out += ppMode(m, xs[i]);
-    }
-    return out;
+    return toText([&](TextBuffer& b) {
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            if (i) b.append(std::is_same_v<T, Annotation> ? kAnnotationSeparator : std::string_view(","));
+            printMode(b, m, xs[i]);
+        }
+    });
 }
 
 }  // namespace pellork
