@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "model/ListUtils.h"
-#include "model/Output.h"
+#include "model/Text.h"
 #include "model/Show.h"
 
 namespace pellork {
@@ -118,20 +118,6 @@ constexpr std::string_view kRowsLongZero4 = "\t.long 0\n\t.long 0\n\t.long 0\n\t
 // Rows joined into text lines of about this size.
 constexpr std::size_t kTextBlock = 16384;
 
-// A number's decimal text, made once for the rows that show it.
-struct Digits {
-    char text[16];
-    std::uint8_t size;
-};
-
-void writeDigits(Digits& d, std::int32_t n) { d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text); }
-
-Digits digitsOf(std::int32_t n) {
-    Digits d{};
-    writeDigits(d, n);
-    return d;
-}
-
 // Whether a line number is written as nothing but decimal digits, few
 // enough for any such number to fit: its value is then read at once.
 bool isPlainDigits(const std::string& t) {
@@ -148,37 +134,20 @@ std::int32_t plainValue(const std::string& t) {
     return v;
 }
 
-inline char* put(char* p, std::string_view s) {
-    copyBytes(p, s.data(), s.size());
-    return p + s.size();
-}
-
-// Copies the whole block, then keeps only the digits: p needs 16 bytes.
-inline char* put(char* p, const Digits& d) {
-    std::memcpy(p, d.text, 16);
-    return p + d.size;
-}
-
 // The row writers: each writes its row at p, which has room for the row's
-// bound, and returns the row's end.
+// bound, and returns the row's end. They are made of the printer's
+// primitives: fixed texts and names copied by putBytes, numbers made once
+// as Digits and written by putDigits, putDigitsArg and putTriple, names
+// quoted by printQuoted.
 
 // "\t.long n".
 constexpr std::size_t kLongRowBound = kLongLead.size() + 16;
-inline char* putLongRow(char* p, const Digits& n) { return put(put(p, kLongLead), n); }
+inline char* putLongRow(char* p, const Digits& n) { return putDigits(putBytes(p, kLongLead), n); }
 
 // lead and "(file,line,func)".
-constexpr std::size_t kTripleBound = 3 * 16 + 4;
 inline char* putTripleRow(char* p, std::string_view lead, const Digits& file, const Digits& line,
                           const Digits& func) {
-    p = put(p, lead);
-    *p++ = '(';
-    p = put(p, file);
-    *p++ = ',';
-    p = put(p, line);
-    *p++ = ',';
-    p = put(p, func);
-    *p++ = ')';
-    return p;
+    return putTriple(putBytes(p, lead), file, line, func);
 }
 
 // The raw row of a point: its file's part, its line (in parentheses when
@@ -187,17 +156,12 @@ inline std::size_t rawPointBound(const std::string& head, const std::string& tai
     return head.size() + 18 + tail.size();
 }
 inline char* putRawPointRow(char* p, const std::string& head, const Digits& line, const std::string& tail) {
-    p = put(p, head);
-    const bool negative = line.text[0] == '-';
-    if (negative) *p++ = '(';
-    p = put(p, line);
-    if (negative) *p++ = ')';
-    return put(p, tail);
+    return putBytes(putDigitsArg(putBytes(p, head), line), tail);
 }
 
 // A name in its list: the item lead and the name.
 inline std::size_t itemBound(const std::string& s) { return kItemLead.size() + s.size(); }
-inline char* putItemRow(char* p, const std::string& s) { return put(put(p, kItemLead), s); }
+inline char* putItemRow(char* p, const std::string& s) { return putBytes(putBytes(p, kItemLead), s); }
 
 // The record of a point: its comment row, then its seven words, one row each.
 constexpr std::size_t kRecordBound =
@@ -211,7 +175,7 @@ inline char* putRecordRows(char* p, const Digits& file, const Digits& line, cons
     *p++ = '\n';
     p = putLongRow(p, func);
     *p++ = '\n';
-    return put(p, kRowsLongZero4);
+    return putBytes(p, kRowsLongZero4);
 }
 
 // The text the table's rows are written into: a row asks for room for its
@@ -229,7 +193,13 @@ public:
         *p++ = '\n';
         text_.commit(p);
     }
-    void row(std::string_view s) { end(put(start(s.size()), s)); }
+    void row(std::string_view s) { end(putBytes(start(s.size()), s)); }
+    // lead and s quoted.
+    void quotedRow(std::string_view lead, std::string_view s) {
+        text_.append(lead);
+        printQuoted(text_, s);
+        text_.put('\n');
+    }
 
     bool ready() const { return text_.size() >= lineSize_; }
     bool empty() const { return text_.empty(); }
@@ -244,13 +214,6 @@ private:
     std::size_t lineSize_;
     TextBuffer text_;
 };
-
-// "\t# " and the string quoted.
-void quotedCommentRow(RowText& out, const std::string& s) {
-    std::string comment(kCommentLead);
-    appendQuoted(comment, s);
-    out.row(comment);
-}
 
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point
@@ -278,17 +241,19 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     std::vector<std::string> fileHeads, funcTails;
     fileHeads.reserve(files.size());
     for (const auto& f : files) {
-        std::string head(kItemLead);
-        head += "CC ";
-        appendQuoted(head, f);
-        head += ' ';
-        fileHeads.push_back(std::move(head));
+        fileHeads.push_back(toText([&](TextBuffer& b) {
+            b.append(kItemLead);
+            b.append("CC ");
+            printQuoted(b, f);
+            b.put(' ');
+        }));
     }
     funcTails.reserve(funcs.size());
     for (const auto& g : funcs) {
-        std::string tail = " ";
-        appendQuoted(tail, g.first);
-        funcTails.push_back(std::move(tail));
+        funcTails.push_back(toText([&](TextBuffer& b) {
+            b.put(' ');
+            printQuoted(b, g.first);
+        }));
     }
     // The first rows that read line numbers: an unreadable one fails here,
     // after the rows in front of it were delivered. The numbers read are
@@ -297,7 +262,7 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     std::exception_ptr failed;
     for (std::size_t i = 0; i < points.size(); ++i) {
         try {
-            writeDigits(lines[i], points.lineValue(i));
+            lines[i] = digitsOf(points.lineValue(i));
         } catch (...) {
             failed = std::current_exception();
         }
@@ -330,7 +295,7 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     // Each name's quoted comment row, its byte rows and the closing zero byte.
     for (std::size_t n = 0; n < files.size() + funcs.size(); ++n) {
         const std::string& s = n < files.size() ? files[n] : funcs[n - files.size()].second;
-        PELLORK_ROW(quotedCommentRow(out, s));
+        PELLORK_ROW(out.quotedRow(kCommentLead, s));
         for (char ch : s) PELLORK_ROW(out.row(byteLine(static_cast<unsigned char>(ch))));
         PELLORK_ROW(out.row(byteZero()));
     }

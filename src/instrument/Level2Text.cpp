@@ -75,7 +75,8 @@ private:
     Insn pendingInsn_{DontAnnMe{}, Opcode::O_nop, {}};
     RepeatedInsnText repeated_;
     TextBuffer scratch_;
-    std::string operand_, record_;
+    TextBuffer operand_;
+    std::string record_;
     HookCallTexts hooks_;
 };
 
@@ -100,12 +101,12 @@ void HeldText::putHooks(const Insn& insn) {
         const HookAccess a = hookAccessOf(anns[idx]);
         Operand adjusted;
         operand_.clear();
-        appendOperand(operand_, lealOperand(*a.operand, insn.op, isImplicitStackAnn(insn.op, idx, anns.size()), adjusted));
+        printOperand(operand_, lealOperand(*a.operand, insn.op, isImplicitStackAnn(insn.op, idx, anns.size()), adjusted));
         char head[2 * kMaxVarint];
         char* p = putVarint(head, hooks_.formOf(a.kind, a.size));
         p = putVarint(p, operand_.size());
         record_.append(head, static_cast<std::size_t>(p - head));
-        record_ += operand_;
+        record_ += operand_.view();
     }
     char* p = store_.room(1 + kMaxVarint + record_.size());
     *p = static_cast<char>(kHooks);

@@ -1,6 +1,5 @@
 #include "instrument/Render.h"
 
-#include <array>
 #include <cstdint>
 
 #include "model/ListUtils.h"
@@ -10,27 +9,6 @@
 namespace pellork {
 
 namespace {
-
-bool survives(const AsmLine& l) {
-    const Pseudo* p = std::get_if<Pseudo>(&l);
-    return !p || !isStabDirective(p->text);
-}
-
-}  // namespace
-
-Generator<std::string> renderFinal(Generator<AsmLine> lines) {
-    while (auto l = lines.pull())
-        if (survives(*l)) co_yield ppAsmLineFinal(*l);
-}
-
-namespace {
-// The final text of each instruction without operands: tab and mnemonic.
-const std::array<std::string, kOpcodeCount> kBareTexts = [] {
-    std::array<std::string, kOpcodeCount> v;
-    for (int o = 0; o < kOpcodeCount; ++o)
-        v[static_cast<std::size_t>(o)] = "\t" + std::string(ppOpcode(opcodeFromOrdinal(o)));
-    return v;
-}();
 
 // An instruction the program made itself (a counter increment, loop control,
 // a hook call), as opposed to an input instruction: only those repeat.
@@ -47,7 +25,7 @@ const std::array<std::string, kOpcodeCount> kBareTexts = [] {
 // output go through it.
 [[gnu::always_inline]] inline void writeInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated) {
     if (insn.operands.empty()) {
-        text.appendLine(kBareTexts[static_cast<std::size_t>(ordinal(insn.op))]);
+        text.append(repeated.bare(insn.op));
         return;
     }
     const bool repeats = insn.operands.identity() && isMade(insn);
@@ -66,6 +44,12 @@ const std::array<std::string, kOpcodeCount> kBareTexts = [] {
     if (repeats) repeated.offer(insn, text.view().substr(start));
 }
 }  // namespace
+
+RepeatedInsnText::RepeatedInsnText() {
+    for (int o = 0; o < kOpcodeCount; ++o)
+        bare_[static_cast<std::size_t>(o)] =
+            toText([&](TextBuffer& b) { writeFinalInsnLine(b, Insn{DontAnnMe{}, opcodeFromOrdinal(o), {}}); });
+}
 
 void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err, bool verbose) {
     // Lines are written straight into the output's buffer.

@@ -1,5 +1,6 @@
 #pragma once
 // Turns the final lines into assembly text on standard output.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,9 +30,14 @@ inline bool isStabDirective(std::string_view text) {
 // counter increments and hook saves share their operand lists, so an
 // instruction whose opcode and shared operand list were printed before has
 // the same text. Each entry keeps its list alive, so an identity is never
-// reused for another list while it is cached.
+// reused for another list while it is cached. The final lines of the
+// instructions without operands (the counters' flag saves and restores are
+// many of the lines written) are printed once, as the cache is made.
 class RepeatedInsnText {
 public:
+    RepeatedInsnText();
+    // The final line, newline included, of op without operands.
+    const std::string& bare(Opcode op) const { return bare_[static_cast<std::size_t>(ordinal(op))]; }
     const std::string* find(const Insn& i) const {
         const Entry& e = slots_[slot(i)];
         if (e.text.empty() || e.op != i.op || e.operands.identity() != i.operands.identity()) return nullptr;
@@ -68,14 +74,13 @@ private:
         return ((id >> 4) ^ (id >> 10) ^ static_cast<std::size_t>(i.op)) % kSlots;
     }
     Entry slots_[kSlots];
+    std::array<std::string, kOpcodeCount> bare_;
 };
 
 // Appends an instruction's final text and a newline, taking the text of a
 // repeated one from `repeated`.
 void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated);
 
-// The final texts of the surviving lines.
-Generator<std::string> renderFinal(Generator<AsmLine> lines);
 // Writes the program text (each surviving line and "\n") into out as it is
 // produced, then copies the hook source behind it; when verbose, flushes out
 // and reports completion on err. The caller flushes out at the end.

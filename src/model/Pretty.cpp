@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "model/ListUtils.h"
-#include "model/Output.h"
+#include "model/Show.h"
 
 namespace pellork {
 
@@ -17,175 +17,14 @@ std::string_view ppReg(Register r) {
     return kNames[static_cast<int>(r)];
 }
 
-void appendUnsignedFormula(std::string& out, const UnsignedFormula& f) {
-    // Products nest to the right; walk them without recursion on that side.
-    const UnsignedFormula* cur = &f;
-    for (;;) {
-        if (auto* t = std::get_if<UF_TIMES>(cur)) {
-            appendUnsignedFormula(out, *t->left);
-            out += '*';
-            cur = t->right.get();
-            continue;
-        }
-        if (auto* n = std::get_if<UF_NUM>(cur)) out += n->text;
-        else if (auto* s = std::get_if<UF_NAME>(cur)) out += s->text;
-        else out += std::get<UF_LABEL>(*cur).text;
-        return;
-    }
-}
-
-static void appendSignedFormula(std::string& out, const SignedFormula& f) {
-    if (auto* n = std::get_if<Neg>(&f)) {
-        out += '-';
-        appendUnsignedFormula(out, n->f);
-    } else {
-        out += '+';
-        appendUnsignedFormula(out, std::get<Pos>(f).f);
-    }
-}
-
-void appendConst(std::string& out, const Const& c) {
-    std::size_t start = out.size();
-    for (const auto& t : c.terms) appendSignedFormula(out, t);
-    // Every "+" at the very beginning of the constant's text is dropped.
-    std::size_t k = start;
-    while (k < out.size() && out[k] == '+') ++k;
-    out.erase(start, k - start);
-}
-
-void appendAddrMode(std::string& out, const AddrMode& a) {
-    std::visit(
-        [&](const auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            out += '(';
-            if constexpr (std::is_same_v<T, AM_B>) {
-                out += ppReg(m.base);
-            } else if constexpr (std::is_same_v<T, AM_BI>) {
-                out += ppReg(m.base);
-                out += ',';
-                out += ppReg(m.index);
-            } else if constexpr (std::is_same_v<T, AM_IS>) {
-                out += ',';
-                out += ppReg(m.index);
-                out += ',';
-                out += m.scale;
-            } else {
-                out += ppReg(m.base);
-                out += ',';
-                out += ppReg(m.index);
-                out += ',';
-                out += m.scale;
-            }
-            out += ')';
-        },
-        a);
-}
-
-void appendOperand(std::string& out, const Operand& o) {
-    const Operand* cur = &o;
-    while (auto* s = std::get_if<OP_STAR>(cur)) {
-        out += '*';
-        cur = s->inner.get();
-    }
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, OP_REG>) {
-                out += ppReg(x.reg);
-            } else if constexpr (std::is_same_v<T, OP_LIT>) {
-                out += '$';
-                appendConst(out, x.c);
-            } else if constexpr (std::is_same_v<T, OP_D>) {
-                appendConst(out, x.c);
-            } else if constexpr (std::is_same_v<T, OP_DA>) {
-                appendConst(out, x.c);
-                appendAddrMode(out, x.m);
-            } else if constexpr (std::is_same_v<T, OP_A>) {
-                appendAddrMode(out, x.m);
-            }
-        },
-        *cur);
-}
-
-static void appendAnnotation(std::string& out, const Annotation& a) {
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, AnnC>) {
-                out += x.text;
-            } else {
-                out += std::is_same_v<T, AnnR> ? 'r' : std::is_same_v<T, AnnM> ? 'm' : 'w';
-                out += std::to_string(x.size);
-                out += ": ";
-                appendOperand(out, x.op);
-            }
-        },
-        a);
-}
-
-static void appendInsnParts(std::string& out, PPMode m, const AnnotationSet& anns, Opcode op,
-                            const std::vector<Operand>& ops) {
-    std::size_t start = out.size();
-    out += ppOpcode(op);
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        out += i ? ',' : ' ';
-        appendOperand(out, ops[i]);
-    }
-    if (m == PPMode::PPFinal) return;
-    const SomeAnns* some = std::get_if<SomeAnns>(&anns);
-    if (!some) return;
-    const std::vector<Annotation>& list = some->walk();
-    if (list.empty()) return;
-    std::size_t width = out.size() - start;
-    if (width < 36) out.append(36 - width, ' ');
-    bool anyAccess = false;
-    for (const auto& a : list) anyAccess = anyAccess || isNotAnnC(a);
-    out += anyAccess ? " # ANN " : " #     ";
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i) out += "   ";
-        appendAnnotation(out, list[i]);
-    }
-}
-
-void appendInsn(std::string& out, PPMode m, const Insn& i) { appendInsnParts(out, m, i.anns, i.op, i.operands); }
-
-void appendAsmLine(std::string& out, PPMode m, const AsmLine& l) {
-    std::visit(
-        [&](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Pseudo>) {
-                if (m == PPMode::PPDebug) out += "P: ";
-                out += x.text;
-            } else if constexpr (std::is_same_v<T, Label>) {
-                if (m == PPMode::PPDebug) out += "L: ";
-                out += x.text;
-            } else {
-                if (m == PPMode::PPFinal) {
-                    out += '\t';
-                    appendInsn(out, m, x.insn);
-                    return;
-                }
-                out += "R:        ";
-                appendInsn(out, m, x.insn);
-                if (const CC* c = x.cc.ifCC()) {
-                    out += "\n             CC = ";
-                    out += c->file;
-                    out += ':';
-                    out += std::to_string(c->line.value());
-                    out += ' ';
-                    out += c->func;
-                }
-            }
-        },
-        l);
-}
-
-// ---------------------------------------------------------------- the final form, written raw
+// ---------------------------------------------------------------- the printer
 //
-// The program text is most of what the program writes, so its lines are
+// The program text is most of what the program writes, so every form is
 // written through a raw cursor: short pieces of known size (register
 // names, an opcode with its tab) are copied as whole fixed-width blocks
-// and the cursor advanced by their real length.
+// and the cursor advanced by their real length. Each put function writes
+// at p, asking the buffer for room as it goes, and returns the text's end;
+// the print functions commit that end.
 
 namespace {
 
@@ -219,11 +58,7 @@ const std::array<Piece, kOpcodeCount> kInsnLeads = [] {
     return v;
 }();
 
-inline char* putText(TextBuffer& b, char* p, std::string_view s) {
-    p = b.room(p, s.size());
-    copyBytes(p, s.data(), s.size());
-    return p + s.size();
-}
+inline char* putText(TextBuffer& b, char* p, std::string_view s) { return putBytes(b.room(p, s.size()), s); }
 
 inline char* putChar(TextBuffer& b, char* p, char c) {
     p = b.room(p, 1);
@@ -299,8 +134,7 @@ char* putTerms(TextBuffer& b, char* p, const Const& c) {
         } else if (const std::string* text = leafText(std::get_if<Neg>(&t)->f)) {
             p = b.room(p, text->size() + 1);
             *p = '-';
-            copyBytes(p + 1, text->data(), text->size());
-            return p + 1 + text->size();
+            return putBytes(p + 1, *text);
         }
     }
     return putTerms(b, p, c);
@@ -333,8 +167,7 @@ char* putTerms(TextBuffer& b, char* p, const Const& c) {
         *p++ = ',';
         p = putReg(p, m.index);
         *p++ = ',';
-        copyBytes(p, m.scale.data(), m.scale.size());
-        p += m.scale.size();
+        p = putBytes(p, m.scale);
         *p++ = ')';
         return p;
     }
@@ -346,15 +179,14 @@ char* putTerms(TextBuffer& b, char* p, const Const& c) {
         *p++ = ',';
         p = putReg(p, m.index);
         *p++ = ',';
-        copyBytes(p, m.scale.data(), m.scale.size());
-        p += m.scale.size();
+        p = putBytes(p, m.scale);
         *p++ = ')';
         return p;
     }
     }
 }
 
-char* putOperand(TextBuffer& b, char* p, const Operand& o) {
+[[gnu::always_inline]] inline char* putOperand(TextBuffer& b, char* p, const Operand& o) {
     const Operand* cur = &o;
     while (const OP_STAR* s = std::get_if<OP_STAR>(cur)) {
         p = putChar(b, p, '*');
@@ -377,120 +209,169 @@ char* putOperand(TextBuffer& b, char* p, const Operand& o) {
     }
 }
 
-char* putInsn(TextBuffer& b, char* p, const Insn& i) {
-    const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(i.op))];
-    const std::size_t count = i.operands.size();
+// An instruction's mnemonic and operands, behind a tab when `tab` is set
+// (as an instruction line starts).
+template <class Ops>
+[[gnu::always_inline]] inline char* putInsn(TextBuffer& b, char* p, Opcode op, const Ops& operands, bool tab) {
+    const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(op))];
+    const std::size_t count = operands.size();
+    const std::size_t skip = tab ? 0 : 1;
     p = b.room(p, 16);
-    std::memcpy(p, lead.text, 16);
-    if (count == 0) return p + lead.size - 1;
-    p += lead.size;
+    std::memcpy(p, lead.text + skip, 16 - skip);
+    if (count == 0) return p + lead.size - 1 - skip;
+    p += lead.size - skip;
     for (std::size_t k = 0; k < count; ++k) {
         if (k) p = putChar(b, p, ',');
-        p = putOperand(b, p, i.operands[k]);
+        p = putOperand(b, p, operands[k]);
     }
     return p;
 }
 
+char* putAnnotation(TextBuffer& b, char* p, const Annotation& a) {
+    if (const AnnC* c = std::get_if<AnnC>(&a)) return putText(b, p, c->text);
+    const auto access = [&](char kind, std::int32_t size, const Operand& op) {
+        p = b.room(p, 14);
+        *p++ = kind;
+        p = writeInt(p, size);
+        *p++ = ':';
+        *p++ = ' ';
+        return putOperand(b, p, op);
+    };
+    if (const AnnR* r = std::get_if<AnnR>(&a)) return access('r', r->size, r->op);
+    if (const AnnM* m = std::get_if<AnnM>(&a)) return access('m', m->size, m->op);
+    const AnnW& w = std::get<AnnW>(a);
+    return access('w', w.size, w.op);
+}
+
+// The debugging form's annotations behind an instruction's text, which
+// starts at `start`: the marker from column 36 on, the annotations joined
+// by three blanks.
+char* putAnnotations(TextBuffer& b, char* p, std::size_t start, const AnnotationSet& anns) {
+    const SomeAnns* some = std::get_if<SomeAnns>(&anns);
+    if (!some) return p;
+    const std::vector<Annotation>& list = some->walk();
+    if (list.empty()) return p;
+    const std::size_t width = static_cast<std::size_t>(p - b.begin()) - start;
+    const std::size_t pad = width < 36 ? 36 - width : 0;
+    bool anyAccess = false;
+    for (const auto& a : list) anyAccess = anyAccess || isNotAnnC(a);
+    p = b.room(p, pad + 7);
+    std::memset(p, ' ', pad);
+    p += pad;
+    p = putBytes(p, anyAccess ? " # ANN " : " #     ");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) p = putText(b, p, kAnnotationSeparator);
+        p = putAnnotation(b, p, list[i]);
+    }
+    return p;
+}
+
+template <class Ops>
+char* putInsnMode(TextBuffer& b, char* p, PPMode m, const AnnotationSet& anns, Opcode op, const Ops& operands,
+                  bool tab) {
+    const std::size_t start = static_cast<std::size_t>(p - b.begin());
+    p = putInsn(b, p, op, operands, tab);
+    return m == PPMode::PPFinal ? p : putAnnotations(b, p, start, anns);
+}
+
+char* putCostCentre(TextBuffer& b, char* p, const CC& c) {
+    p = putText(b, p, c.file);
+    p = putChar(b, p, ':');
+    p = b.room(p, 11);
+    p = writeInt(p, c.line.value());
+    p = putChar(b, p, ' ');
+    return putText(b, p, c.func);
+}
+
+char* putAsmLine(TextBuffer& b, char* p, PPMode m, const AsmLine& l) {
+    const bool debug = m == PPMode::PPDebug;
+    switch (l.index()) {
+    case 0:
+        if (debug) p = putText(b, p, "P: ");
+        return putText(b, p, std::get_if<Pseudo>(&l)->text);
+    case 1:
+        if (debug) p = putText(b, p, "L: ");
+        return putText(b, p, std::get_if<Label>(&l)->text);
+    default: {
+        const Real& r = *std::get_if<Real>(&l);
+        if (!debug) return putInsn(b, p, r.insn.op, r.insn.operands, true);
+        p = putText(b, p, "R:        ");
+        p = putInsnMode(b, p, m, r.insn.anns, r.insn.op, r.insn.operands, false);
+        if (const CC* c = r.cc.ifCC()) {
+            p = putText(b, p, "\n             CC = ");
+            p = putCostCentre(b, p, *c);
+        }
+        return p;
+    }
+    }
+}
+
+// Runs put(b, b.cursor(), args...) and ends the text where it ends.
+template <class Put, class... Args>
+void print(TextBuffer& b, Put put, const Args&... args) {
+    b.commit(put(b, b.cursor(), args...));
+}
+
 }  // namespace
-
-void writeFinalInsnLine(TextBuffer& out, const Insn& i) {
-    if (i.operands.empty()) {
-        // Tab and mnemonic; the newline takes the blank's place.
-        const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(i.op))];
-        char* p = out.room(out.cursor(), 16);
-        std::memcpy(p, lead.text, 16);
-        p[lead.size - 1] = '\n';
-        out.commit(p + lead.size);
-        return;
-    }
-    char* p = putInsn(out, out.cursor(), i);
-    p = putChar(out, p, '\n');
-    out.commit(p);
-}
-
-void writeFinalLine(TextBuffer& out, const AsmLine& l) {
-    if (const Real* r = std::get_if<Real>(&l)) return writeFinalInsnLine(out, r->insn);
-    out.appendLine(l.index() == 0 ? std::get_if<Pseudo>(&l)->text : std::get_if<Label>(&l)->text);
-}
-
-std::string ppConst(PPMode, const Const& c) {
-    std::string out;
-    appendConst(out, c);
-    return out;
-}
-
-std::string ppSignedFormula(PPMode, const SignedFormula& f) {
-    std::string out;
-    appendSignedFormula(out, f);
-    return out;
-}
-
-std::string ppUnsignedFormula(PPMode, const UnsignedFormula& f) {
-    std::string out;
-    appendUnsignedFormula(out, f);
-    return out;
-}
-
-std::string ppAddrMode(const AddrMode& a) {
-    std::string out;
-    appendAddrMode(out, a);
-    return out;
-}
-
-std::string ppOperand(PPMode, const Operand& o) {
-    std::string out;
-    appendOperand(out, o);
-    return out;
-}
-
-std::string ppAnnotation(PPMode, const Annotation& a) {
-    std::string out;
-    appendAnnotation(out, a);
-    return out;
-}
-
-std::string ppInsn(PPMode m, const AnnotationSet& anns, Opcode op, const std::vector<Operand>& ops) {
-    std::string out;
-    appendInsnParts(out, m, anns, op, ops);
-    return out;
-}
-
-std::string ppAsmLine(PPMode m, const AsmLine& l) {
-    std::string out;
-    appendAsmLine(out, m, l);
-    return out;
-}
-
-std::string ppAsmLineFinal(const AsmLine& l) { return ppAsmLine(PPMode::PPFinal, l); }
-std::string ppAsmLineDebug(const AsmLine& l) { return ppAsmLine(PPMode::PPDebug, l); }
-
-std::string ppBlock(PPMode m, const BasicBlock& b) {
-    std::string out = "{ -- basic block\n";
-    for (const auto& l : b) {
-        appendAsmLine(out, m, l);
-        out += '\n';
-    }
-    out += '}';
-    return out;
-}
-
-std::string ppBlockDebug(const BasicBlock& b) { return ppBlock(PPMode::PPDebug, b); }
-
-std::string ppCostCentre(const CostCentre& c) {
-    if (!c.isCC()) return "NoCC";
-    const CC& x = *c.ifCC();
-    return x.file + ":" + std::to_string(x.line.value()) + " " + x.func;
-}
 
 std::string_view ppOpcode(Opcode op) { return opcodeMnemonic(op); }
 
-std::string ppPreLine(const PreLine& p) {
-    std::string_view prefix = std::holds_alternative<PrePseudo>(p)  ? "preP: "
-                              : std::holds_alternative<PreLabel>(p) ? "preL: "
-                                                                    : "preR: ";
-    std::string out(prefix);
-    out += p.text();
-    return out;
+void printReg(TextBuffer& b, Register r) { b.commit(putReg(b.room(b.cursor(), 16), r)); }
+void printConst(TextBuffer& b, const Const& c) { print(b, putConst, c); }
+void printSignedFormula(TextBuffer& b, const SignedFormula& f) {
+    if (const Neg* n = std::get_if<Neg>(&f)) {
+        b.put('-');
+        print(b, putUnsigned, n->f);
+    } else {
+        b.put('+');
+        print(b, putUnsigned, std::get<Pos>(f).f);
+    }
+}
+void printUnsignedFormula(TextBuffer& b, const UnsignedFormula& f) { print(b, putUnsigned, f); }
+void printAddrMode(TextBuffer& b, const AddrMode& a) { print(b, putAddrMode, a); }
+void printOperand(TextBuffer& b, const Operand& o) { print(b, putOperand, o); }
+void printAnnotation(TextBuffer& b, const Annotation& a) { print(b, putAnnotation, a); }
+
+void printInsn(TextBuffer& b, PPMode m, const AnnotationSet& anns, Opcode op, const std::vector<Operand>& ops) {
+    b.commit(putInsnMode(b, b.cursor(), m, anns, op, ops, false));
+}
+
+void printAsmLine(TextBuffer& b, PPMode m, const AsmLine& l) { b.commit(putAsmLine(b, b.cursor(), m, l)); }
+
+void printBlock(TextBuffer& b, PPMode m, const BasicBlock& blk) {
+    b.append("{ -- basic block\n");
+    for (const auto& l : blk) {
+        printAsmLine(b, m, l);
+        b.put('\n');
+    }
+    b.put('}');
+}
+
+void printCostCentre(TextBuffer& b, const CostCentre& c) {
+    if (const CC* x = c.ifCC()) b.commit(putCostCentre(b, b.cursor(), *x));
+    else b.append("NoCC");
+}
+
+void printPreLine(TextBuffer& b, const PreLine& p) {
+    b.append(std::holds_alternative<PrePseudo>(p)  ? "preP: "
+             : std::holds_alternative<PreLabel>(p) ? "preL: "
+                                                   : "preR: ");
+    b.append(p.text());
+}
+
+void writeFinalInsnLine(TextBuffer& b, const Insn& i) {
+    if (i.operands.empty()) {
+        // Tab and mnemonic; the newline takes the blank's place.
+        const Piece& lead = kInsnLeads[static_cast<std::size_t>(ordinal(i.op))];
+        char* p = b.room(b.cursor(), 16);
+        std::memcpy(p, lead.text, 16);
+        p[lead.size - 1] = '\n';
+        b.commit(p + lead.size);
+        return;
+    }
+    char* p = putInsn(b, b.cursor(), i.op, i.operands, true);
+    p = putChar(b, p, '\n');
+    b.commit(p);
 }
 
 }  // namespace pellork

@@ -4,13 +4,6 @@
 
 namespace pellork {
 
-std::string showInt(std::int32_t n) { return std::to_string(n); }
-
-std::string showIntArg(std::int32_t n) {
-    if (n < 0) return "(" + std::to_string(n) + ")";
-    return std::to_string(n);
-}
-
 char* writeInt(char* out, std::int32_t n) {
     // Digits are produced from the magnitude, which INT_MIN has too, two at
     // a time from the last, straight into their places.
@@ -42,26 +35,25 @@ char* writeInt(char* out, std::int32_t n) {
     return end;
 }
 
-void appendInt(std::string& out, std::int32_t n) {
+std::string showInt(std::int32_t n) {
     char text[12];
-    out.append(text, static_cast<std::size_t>(writeInt(text, n) - text));
+    return std::string(text, writeInt(text, n));
 }
 
-void appendIntArg(std::string& out, std::int32_t n) {
-    char text[14];
-    char* p = text;
-    if (n < 0) *p++ = '(';
-    p = writeInt(p, n);
-    if (n < 0) *p++ = ')';
-    out.append(text, static_cast<std::size_t>(p - text));
+std::string showIntArg(std::int32_t n) {
+    return toText([&](TextBuffer& b) { printIntArg(b, n); });
 }
 
-void appendQuoted(std::string& out, std::string_view s) {
+void printInt(TextBuffer& b, std::int32_t n) { b.commit(writeInt(b.room(b.cursor(), 11), n)); }
+
+void printIntArg(TextBuffer& b, std::int32_t n) { b.commit(putDigitsArg(b.room(b.cursor(), 18), digitsOf(n))); }
+
+void printQuoted(TextBuffer& b, std::string_view s) {
     static constexpr std::string_view kAscii[32] = {
         "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "a",  "b",   "t",   "n",
         "v",   "f",   "r",   "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
         "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
-    out += '"';
+    b.put('"');
     for (std::size_t i = 0; i < s.size(); ++i) {
         // A run of printable characters other than the quote and the
         // backslash stands for itself.
@@ -72,7 +64,7 @@ void appendQuoted(std::string& out, std::string_view s) {
             ++run;
         }
         if (run > i) {
-            out.append(s.data() + i, run - i);
+            b.append(s.substr(i, run - i));
             i = run;
             if (i == s.size()) break;
         }
@@ -80,58 +72,46 @@ void appendQuoted(std::string& out, std::string_view s) {
         bool hasNext = i + 1 < s.size();
         unsigned char next = hasNext ? static_cast<unsigned char>(s[i + 1]) : 0;
         if (c == '"') {
-            out += "\\\"";
+            b.append("\\\"");
         } else if (c == '\\') {
-            out += "\\\\";
+            b.append("\\\\");
         } else if (c >= 32 && c <= 126) {
-            out += static_cast<char>(c);
+            b.put(static_cast<char>(c));
         } else if (c < 32) {
-            out += '\\';
-            out += kAscii[c];
+            b.put('\\');
+            b.append(kAscii[c]);
             // "\SO" followed by "H" would read as "\SOH": separate them.
-            if (c == 14 && hasNext && next == 'H') out += "\\&";
+            if (c == 14 && hasNext && next == 'H') b.append("\\&");
         } else if (c == 127) {
-            out += "\\DEL";
+            b.append("\\DEL");
         } else {
-            out += '\\';
-            out += std::to_string(c);
+            b.put('\\');
+            printInt(b, c);
             // A numeric escape followed by a digit would absorb it: separate them.
-            if (hasNext && next >= '0' && next <= '9') out += "\\&";
+            if (hasNext && next >= '0' && next <= '9') b.append("\\&");
         }
     }
-    out += '"';
+    b.put('"');
 }
 
-std::string showQuoted(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 2);
-    appendQuoted(out, s);
-    return out;
+void printShownCostCentre(TextBuffer& b, const CostCentre& cc) {
+    const CC* c = cc.ifCC();
+    if (!c) {
+        b.append("NoCC");
+        return;
+    }
+    // The line number is read first: a failure to read it leaves nothing.
+    const std::int32_t line = c->line.value();
+    b.append("CC ");
+    printQuoted(b, c->file);
+    b.put(' ');
+    printIntArg(b, line);
+    b.put(' ');
+    printQuoted(b, c->func);
 }
 
-std::string showCostCentre(const CostCentre& cc) {
-    if (!cc.isCC()) return "NoCC";
-    const CC& c = *cc.ifCC();
-    std::string out = "CC ";
-    appendQuoted(out, c.file);
-    out += ' ';
-    appendIntArg(out, c.line.value());
-    out += ' ';
-    appendQuoted(out, c.func);
-    return out;
-}
-
-std::string showIntTriple(const std::array<std::int32_t, 3>& t) {
-    char text[40];
-    char* p = text;
-    *p++ = '(';
-    p = writeInt(p, t[0]);
-    *p++ = ',';
-    p = writeInt(p, t[1]);
-    *p++ = ',';
-    p = writeInt(p, t[2]);
-    *p++ = ')';
-    return std::string(text, p);
+void printIntTriple(TextBuffer& b, const std::array<std::int32_t, 3>& t) {
+    b.commit(putTriple(b.room(b.cursor(), kTripleBound), digitsOf(t[0]), digitsOf(t[1]), digitsOf(t[2])));
 }
 
 std::string_view showRegister(Register r) {

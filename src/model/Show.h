@@ -7,25 +7,79 @@
 #include <string_view>
 
 #include "model/Asm.h"
+#include "model/Text.h"
 
 namespace pellork {
 
-// Integer at top level: decimal, a leading "-" when negative.
-std::string showInt(std::int32_t n);
-// Integer at argument position: a negative one is wrapped in parentheses.
-std::string showIntArg(std::int32_t n);
-// The text of showInt written at out (at most 11 bytes); returns its end.
+// The text of an integer at top level (decimal, a leading "-" when
+// negative) written at out (at most 11 bytes); returns its end. The
+// printer's integer primitive: every integer the program writes is written
+// by it.
 char* writeInt(char* out, std::int32_t n);
-// showInt and showIntArg appended to out.
-void appendInt(std::string& out, std::int32_t n);
-void appendIntArg(std::string& out, std::int32_t n);
+
+// A number's text made once, for texts that show it more than once: at
+// most 11 bytes in a 16-byte block.
+struct Digits {
+    char text[16];
+    std::uint8_t size;
+};
+inline Digits digitsOf(std::int32_t n) {
+    Digits d{};
+    d.size = static_cast<std::uint8_t>(writeInt(d.text, n) - d.text);
+    return d;
+}
+// The number at p, which has 16 bytes of room: the whole block is copied
+// and the digits kept.
+inline char* putDigits(char* p, const Digits& d) {
+    std::memcpy(p, d.text, 16);
+    return p + d.size;
+}
+// The number at argument position (in parentheses when negative); p has
+// 18 bytes of room.
+inline char* putDigitsArg(char* p, const Digits& d) {
+    const bool negative = d.text[0] == '-';
+    if (negative) *p++ = '(';
+    p = putDigits(p, d);
+    if (negative) *p++ = ')';
+    return p;
+}
+// "(a,b,c)" at p, which has kTripleBound bytes of room.
+constexpr std::size_t kTripleBound = 3 * 16 + 4;
+inline char* putTriple(char* p, const Digits& a, const Digits& b, const Digits& c) {
+    *p++ = '(';
+    p = putDigits(p, a);
+    *p++ = ',';
+    p = putDigits(p, b);
+    *p++ = ',';
+    p = putDigits(p, c);
+    *p++ = ')';
+    return p;
+}
+
+// The message forms written into a buffer.
+// Integer at top level.
+void printInt(TextBuffer& b, std::int32_t n);
+// Integer at argument position: a negative one is wrapped in parentheses.
+void printIntArg(TextBuffer& b, std::int32_t n);
 // Text between double quotes with the escapes of a string literal.
-std::string showQuoted(std::string_view s);
-void appendQuoted(std::string& out, std::string_view s);
+void printQuoted(TextBuffer& b, std::string_view s);
 // "CC \"f\" 12 \"g\"" (line at argument position) or "NoCC".
-std::string showCostCentre(const CostCentre& cc);
+void printShownCostCentre(TextBuffer& b, const CostCentre& cc);
 // "(a,b,c)".
-std::string showIntTriple(const std::array<std::int32_t, 3>& t);
+void printIntTriple(TextBuffer& b, const std::array<std::int32_t, 3>& t);
+
+// The same forms as strings.
+std::string showInt(std::int32_t n);
+std::string showIntArg(std::int32_t n);
+inline std::string showQuoted(std::string_view s) {
+    return toText([&](TextBuffer& b) { printQuoted(b, s); });
+}
+inline std::string showCostCentre(const CostCentre& cc) {
+    return toText([&](TextBuffer& b) { printShownCostCentre(b, cc); });
+}
+inline std::string showIntTriple(const std::array<std::int32_t, 3>& t) {
+    return toText([&](TextBuffer& b) { printIntTriple(b, t); });
+}
 // The register's alternative name: "EAX" ... "ST_7".
 std::string_view showRegister(Register r);
 // The opcode's alternative name: "O_movl"; never parenthesised.

@@ -511,8 +511,7 @@ std::string callOfLines(std::int32_t k, const Annotation& a, Opcode op, bool imp
 std::string callOfPieces(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack, bool lastApart) {
     const HookAccess access = hookAccessOf(a);
     Operand adjusted;
-    std::string operand;
-    appendOperand(operand, lealOperand(*access.operand, op, implicitStack, adjusted));
+    const std::string operand = ppFinal(lealOperand(*access.operand, op, implicitStack, adjusted));
     const HookCallText form(access.kind, access.size);
     std::string out = "prefix:";
     form.append(out, operand, std::to_string(recordOffset(k)), lastApart);

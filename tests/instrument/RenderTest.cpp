@@ -101,13 +101,6 @@ TEST(IsStabDirective, AfterWhiteSpaceTheFirstFiveCharacters) {
     for (const auto& c : cases) EXPECT_EQ(isStabDirective(c.text), c.stab) << c.text;
 }
 
-TEST(RenderFinal, DropsOnlyStabDirectives) {
-    std::vector<std::string> texts = drain(renderFinal(replay(program())));
-    EXPECT_EQ(texts, (std::vector<std::string>{".file \"x.c\"", ".stabby:", "  # .stabs in a comment", "\t.sta",
-                                               "\tmovl %eax,%ebx", "\tmovl 8(%ebp),%eax", "\tret"}));
-    EXPECT_TRUE(drain(renderFinal(replay(std::vector<AsmLine>{Pseudo{1, ".stabs x"}}))).empty());
-}
-
 TEST(WriteOutput, ProgramThenHookTextUnchanged) {
     TempFile hookFile("\t.data\nzorvane_hook_Rd4:\n\tret");  // no final newline
     HookSource hook = HookSource::open(hookFile.path());

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/Output.h"
+#include "model/Text.h"
 #include "model/Pretty.h"
 
 using namespace pellork;
@@ -35,6 +35,16 @@ TEST(PrettyOperands, FinalTextOfEveryShape) {
         {OP_D{Const{{posNum("8")}}}, "8"},
         {OP_D{Const{{Neg{UF_NUM{"4"}}, posName("x")}}}, "-4+x"},
         {OP_D{Const{}}, ""},
+        // Texts that start with "+" lose it too while they lead the constant.
+        {OP_D{Const{{posNum("+5")}}}, "5"},
+        {OP_D{Const{{Neg{UF_NUM{"+5"}}}}}, "-+5"},
+        {OP_D{Const{{posName(""), posNum("3")}}}, "3"},
+        {OP_D{Const{{posName(""), posName(""), Neg{UF_NUM{"2"}}}}}, "-2"},
+        {OP_LIT{Const{{Pos{UF_NUM{"++"}}, Pos{UF_NAME{"+x"}}}}}, "$x"},
+        {OP_D{Const{{posName("a"), Pos{UF_NAME{"+x"}}}}}, "a++x"},
+        {disp(Const{{Neg{UF_NAME{""}}}}, AM_B{Register::EBP}), "-(%ebp)"},
+        {OP_D{Const{{Neg{ufTimes(UF_NUM{"2"}, ufTimes(UF_NAME{"n"}, UF_LABEL{".L1"}))}, posNum("1")}}},
+         "-2*n*.L1+1"},
         {disp(Const{{posName("tab")}}, AM_IS{Register::ECX, "4"}), "tab(,%ecx,4)"},
         {disp(num("8"), AM_BIS{Register::ESI, Register::EDI, "1"}), "8(%esi,%edi,1)"},
         {OP_A{AM_BI{Register::EAX, Register::EBX}}, "(%eax,%ebx)"},
@@ -140,10 +150,12 @@ std::vector<Operand> operandShapes() {
 
 }  // namespace
 
-// The final line written straight into a buffer is the final text of the
-// general form and a newline, for every opcode and operand shape, whether or
-// not the buffer has to grow inside the line.
-TEST(PrettyLines, WrittenFinalLineAgreesWithTheGeneralForm) {
+// The final line written into a buffer that has to grow inside the line is
+// the text written into one that has room, for every opcode and operand
+// shape, whether through the instruction line writer or the general line
+// printer; lines written one behind the other keep every earlier line
+// intact.
+TEST(PrettyLines, FinalLineTextWhereverTheBufferGrows) {
     std::vector<Operand> shapes = operandShapes();
     std::vector<AsmLine> lines;
     for (std::size_t n : {0, 1, 3, 4, 8, 15, 16, 17, 100, 5000}) {
@@ -162,16 +174,26 @@ TEST(PrettyLines, WrittenFinalLineAgreesWithTheGeneralForm) {
     for (const auto& s : shapes) lines.push_back(Real{5, NoCC{}, insn(Opcode::O_movl, {s, s})});
 
     std::string expected;
-    TextBuffer all(1);
+    TextBuffer all(1), roomy(1 << 16);
     for (const auto& l : lines) {
-        std::string general = ppAsmLineFinal(l) + "\n";
-        expected += general;
+        roomy.clear();
+        printAsmLine(roomy, PPMode::PPFinal, l);
+        roomy.put('\n');
+        ASSERT_LT(roomy.size(), std::size_t{1} << 16);  // it never grew
+        const std::string text(roomy.view());
+        expected += text;
         TextBuffer one(1);
-        writeFinalLine(one, l);
-        ASSERT_EQ(one.view(), general);
-        writeFinalLine(all, l);
+        printAsmLine(one, PPMode::PPFinal, l);
+        one.put('\n');
+        ASSERT_EQ(one.view(), text);
+        printAsmLine(all, PPMode::PPFinal, l);
+        all.put('\n');
+        if (const Real* r = std::get_if<Real>(&l)) {
+            TextBuffer line(1);
+            writeFinalInsnLine(line, r->insn);
+            ASSERT_EQ(line.view(), text);
+        }
     }
-    // Lines written one behind the other keep every earlier line intact.
     EXPECT_EQ(all.view(), expected);
 }
 

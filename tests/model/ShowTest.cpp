@@ -90,13 +90,16 @@ TEST(ShowForms, IntegerWritersAgreeWithTheGeneralForm) {
         EXPECT_EQ(std::string(text, end), general);
         EXPECT_EQ(text[end - text], '#');  // nothing written past the end
         EXPECT_EQ(showInt(n), general);
-        std::string appended = "x";
-        appendInt(appended, n);
-        EXPECT_EQ(appended, "x" + general);
-        std::string arg = "y";
-        appendIntArg(arg, n);
-        EXPECT_EQ(arg, "y" + (n < 0 ? "(" + general + ")" : general));
-        EXPECT_EQ(showIntArg(n), arg.substr(1));
+        // Written behind text, into a buffer that grows for it.
+        TextBuffer printed(1);
+        printed.put('x');
+        printInt(printed, n);
+        EXPECT_EQ(printed.view(), "x" + general);
+        TextBuffer arg(1);
+        arg.put('y');
+        printIntArg(arg, n);
+        EXPECT_EQ(arg.view(), "y" + (n < 0 ? "(" + general + ")" : general));
+        EXPECT_EQ(showIntArg(n), arg.view().substr(1));
     }
     EXPECT_EQ(showIntTriple({INT32_MIN, 0, INT32_MAX}), "(-2147483648,0,2147483647)");
 }
@@ -122,7 +125,8 @@ TEST(ShowQuoted, RunsOfPlainCharactersAndEscapesMixed) {
                                       "\xe9" "1234\xff" "x\x7f" "9", std::string("a\0b", 3), "plain text",
                                       "tail\\", "\"", "mixed\tcontrol\n" + std::string(40, 'z') + "\x80"};
     for (const auto& s : cases) EXPECT_EQ(showQuoted(s), oneByOne(s)) << s;
-    std::string out = "pre";
-    appendQuoted(out, "a\"b");
-    EXPECT_EQ(out, "pre\"a\\\"b\"");
+    TextBuffer out(1);
+    out.append("pre");
+    printQuoted(out, "a\"b");
+    EXPECT_EQ(out.view(), "pre\"a\\\"b\"");
 }
