@@ -45,10 +45,12 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/Annotate.h"
 #include "analysis/BasicBlocks.h"
 #include "analysis/CostCentres.h"
 #include "analysis/Simplifier.h"
 #include "driver/Pellork.h"
+#include "instrument/Level1.h"
 #include "instrument/Level2.h"
 #include "instrument/Peephole.h"
 #include "instrument/Render.h"
@@ -252,8 +254,8 @@ void checkReaders(const uint8_t* text, size_t size) {
 // The cost-centre stage of the input, read from its start.
 pellork::Generator<pellork::AsmLine> level2Ccs() {
     if (lseek(gIn, 0, SEEK_SET) != 0) std::abort();
-    return pellork::attachCCsFromStart(pellork::annotatedBlocks(pellork::simpl_wrk(0, pellork::readParsedLines(gIn)),
-                                                                pellork::BlockStages::Annotated));
+    return pellork::attachCCsFromStart(
+        pellork::use_bb(pellork::merge_bbs(pellork::simpl_wrk(0, pellork::readParsedLines(gIn))), pellork::annotateInPlace));
 }
 
 // The final text of a level-2 program written one way, and its failure.
@@ -350,7 +352,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (gStrict && level > 0 && !anyDump) {
         std::vector<std::string> staged = args;
-        for (const char* d : {"--ddump-preparsed", "--ddump-ident-bbs", "--ddump-synth"}) staged.emplace_back(d);
+        for (const char* d : {"--ddump-preparsed", "--ddump-use-bbs", "--ddump-synth"}) staged.emplace_back(d);
         Run s = runOnce(staged, text, textSize);
         if (s.status != r.status) fail("the staged way ends otherwise", s.status, staged, s.err);
         if (r.status == 0 && s.out != r.out) fail("the staged way writes other output", 0, staged, s.err);

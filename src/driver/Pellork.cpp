@@ -82,29 +82,18 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     // synthesis only those dumps look at anything but the final text.
     const bool linesPrinted = dumpWanted("--ddump-synth", level) || dumpWanted("--ddump-peephole", level);
     Generator<AsmLine> level1Synth, annotated, ccsOut;
-    // Without a dump between them, the block stages (and level 1's synthesis)
-    // run as one stream.
-    const bool blocksDumped = dumpWanted("--ddump-ident-bbs", level) || dumpWanted("--ddump-use-bbs", level) ||
-                              dumpWanted("--ddump-annotated", level);
-    if (level > 0 && !blocksDumped) {
-        if (level == 1) {
-            // Unless they are printed, the plain instructions are counted
-            // unannotated.
-            level1Synth = annotatedBlocks(std::move(simplified),
-                                          linesPrinted ? BlockStages::Level1 : BlockStages::Level1Counts);
-        } else {
-            annotated = annotatedBlocks(std::move(simplified), BlockStages::Annotated);
-        }
-    } else if (level > 0) {
+    if (level > 0) {
         Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
         identBbs = writeDump("--ddump-ident-bbs", level, std::move(identBbs), ppBlockText, err);
-
-        Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
-        useBbs = writeDump("--ddump-use-bbs", level, std::move(useBbs), ppAsmLineDebug, err);
-
-        annotated = annotate(std::move(useBbs));
+        if (dumpWanted("--ddump-use-bbs", level)) {
+            Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
+            useBbs = writeDump("--ddump-use-bbs", level, std::move(useBbs), ppAsmLineDebug, err);
+            annotated = annotate(std::move(useBbs));
+        } else {
+            // Unless use_bb's lines are dumped, each is annotated inside it.
+            annotated = use_bb(std::move(identBbs), annotateInPlace);
+        }
         annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
-
         if (level == 1) level1Synth = synthLevel1(std::move(annotated));
     }
     if (level == 2) {
