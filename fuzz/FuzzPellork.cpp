@@ -255,7 +255,7 @@ void checkReaders(const uint8_t* text, size_t size) {
 pellork::Generator<pellork::AsmLine> level2Ccs() {
     if (lseek(gIn, 0, SEEK_SET) != 0) std::abort();
     return pellork::attachCCsFromStart(
-        pellork::use_bb(pellork::merge_bbs(pellork::simpl_wrk(0, pellork::readParsedLines(gIn))), pellork::annotateInPlace));
+        pellork::annotate(pellork::use_bb(pellork::merge_bbs(pellork::simpl_wrk(0, pellork::readParsedLines(gIn))))));
 }
 
 // The final text of a level-2 program written one way, and its failure.
@@ -352,7 +352,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (gStrict && level > 0 && !anyDump) {
         std::vector<std::string> staged = args;
-        for (const char* d : {"--ddump-preparsed", "--ddump-use-bbs", "--ddump-synth"}) staged.emplace_back(d);
+        for (const char* d : {"--ddump-preparsed", "--ddump-ident-bbs", "--ddump-synth"}) staged.emplace_back(d);
         Run s = runOnce(staged, text, textSize);
         if (s.status != r.status) fail("the staged way ends otherwise", s.status, staged, s.err);
         if (r.status == 0 && s.out != r.out) fail("the staged way writes other output", 0, staged, s.err);

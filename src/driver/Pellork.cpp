@@ -85,16 +85,20 @@ void doFile(int level, int inFd, HookSource& hook, Output& out, Output& err) {
     if (level > 0) {
         Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
         identBbs = writeDump("--ddump-ident-bbs", level, std::move(identBbs), ppBlockText, err);
-        if (dumpWanted("--ddump-use-bbs", level)) {
-            Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
-            useBbs = writeDump("--ddump-use-bbs", level, std::move(useBbs), ppAsmLineDebug, err);
-            annotated = annotate(std::move(useBbs));
+
+        Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
+        useBbs = writeDump("--ddump-use-bbs", level, std::move(useBbs), ppAsmLineDebug, err);
+
+        if (level == 1 && !linesPrinted && !dumpWanted("--ddump-annotated", level)) {
+            // No annotated line is printed: the plain instructions are
+            // counted without their annotations.
+            level1Synth = synthLevel1Unannotated(std::move(useBbs));
         } else {
-            // Unless use_bb's lines are dumped, each is annotated inside it.
-            annotated = use_bb(std::move(identBbs), annotateInPlace);
+            annotated = annotate(std::move(useBbs));
+            annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
+
+            if (level == 1) level1Synth = synthLevel1(std::move(annotated));
         }
-        annotated = writeDump("--ddump-annotated", level, std::move(annotated), ppAsmLineDebug, err);
-        if (level == 1) level1Synth = synthLevel1(std::move(annotated));
     }
     if (level == 2) {
         Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));

@@ -23,23 +23,24 @@ const std::vector<Insn>& incrReadsWrites();
 const Operand& opLitZero();
 
 // The increment that counts one access; a comment has none and fails.
-// synthLevel1 calls it over a line's whole list before it yields any of the
-// line's increments, so that the line fails before its first increment.
+// synthLevel1 (and synthLevel1Unannotated) calls it over a line's whole list
+// before it yields any of the line's increments, so that the line fails
+// before its first increment.
 const std::vector<Insn>& accessIncrement(const Annotation& a);
+// The same by the kind of access alone.
+const std::vector<Insn>& accessIncrement(AccessKind k);
 // The increments that count these accesses, in their order.
 std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns);
 // Puts the increments in front of every instruction that accesses memory.
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines);
+// synthLevel1(annotate(lines)) with the same lines, pulled and failing in
+// the same order, except that an input instruction whose accesses are plain
+// (plainAccessKinds) gets its increments from their kinds and goes out
+// unannotated. For a run that prints none of these lines.
+Generator<AsmLine> synthLevel1Unannotated(Generator<AsmLine> lines);
 
 // Each block's lines, behind the increment of the block's instruction count
-// when it has input instructions. A step given as `each` is applied to every
-// line just before it goes out, so use_bb(b, annotateInPlace) gives the
-// lines of annotate(use_bb(b)), pulled, classified and failing in the same
-// order. Every run that does not dump use_bb's own lines takes that form:
-// one stream fewer saves a suspension and a move per line, measured with
-// callgrind on the first 1.3 MB of the benchmark unit as 4.4% of all
-// instructions at level 1 and 3.7% at level 2, a margin level 1 needs to
-// stay within 0.35 of the assembler's time on that unit.
-Generator<AsmLine> use_bb(Generator<BasicBlock> blocks, void (*each)(AsmLine&) = nullptr);
+// when it has input instructions.
+Generator<AsmLine> use_bb(Generator<BasicBlock> blocks);
 
 }  // namespace pellork

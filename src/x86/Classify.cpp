@@ -319,4 +319,90 @@ bool isImplicitStackAnn(Opcode op, std::size_t index, std::size_t count) {
     }
 }
 
+// What follows stays behind the rules above: their failure reports carry the
+// source line they are raised on, and the report is part of the output.
+
+const OperandInfo* OperandInfoIndex::find(Opcode op) const {
+    const auto i = static_cast<std::size_t>(ordinal(op));
+    return i < byOrdinal_.size() ? byOrdinal_[i] : nullptr;
+}
+
+namespace {
+
+// An opcode's rule resolved once from its information: whether it is an OI
+// list (with the slots of the first alternative for each operand count), has
+// no effect, or is a jump; the other kinds are left to classify.
+struct PlainRule {
+    enum class Kind : std::uint8_t { Other, NoEffect, Jumpy, List };
+    Kind kind = Kind::Other;
+    std::array<std::optional<Slots>, 4> byCount{};
+};
+
+PlainRule plainRuleOf(const OperandInfo* info) {
+    PlainRule r;
+    if (!info) return r;
+    if (std::holds_alternative<OI_NoEffect>(*info)) r.kind = PlainRule::Kind::NoEffect;
+    if (std::holds_alternative<OI_Jumpy>(*info)) r.kind = PlainRule::Kind::Jumpy;
+    if (const OI* list = std::get_if<OI>(info)) {
+        r.kind = PlainRule::Kind::List;
+        for (std::size_t n = 0; n < r.byCount.size(); ++n)
+            if (const OperandEffect* e = firstMatching(list->alts, n)) r.byCount[n] = slotsOf(*e);
+    }
+    return r;
+}
+
+using PlainRules = std::array<PlainRule, kOpcodeCount>;
+
+PlainRules buildPlainRules() {
+    static const OperandInfoIndex index(x86info());
+    PlainRules r;
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = plainRuleOf(index.find(opcodeFromOrdinal(static_cast<int>(i))));
+    return r;
+}
+
+const PlainRules& plainRules() {
+    static const PlainRules all = buildPlainRules();
+    return all;
+}
+
+AccessKind kindOf(Access a) {
+    switch (a) {
+        case Access::Read: return AccessKind::Read;
+        case Access::Modify: return AccessKind::Modify;
+        case Access::Write: return AccessKind::Write;
+    }
+    unhandledCase("kindOf");
+}
+
+}  // namespace
+
+bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKinds& out) {
+    out.count = 0;
+    const PlainRules& rules = plainRules();
+    const auto i = static_cast<std::size_t>(ordinal(op));
+    if (i >= rules.size()) return false;
+    const PlainRule& rule = rules[i];
+    switch (rule.kind) {
+        case PlainRule::Kind::NoEffect: return true;
+        case PlainRule::Kind::Jumpy:
+            // A direct target reads nothing; an indirect one is classify's.
+            return operands.size() == 1 && !std::holds_alternative<OP_STAR>(operands[0]);
+        case PlainRule::Kind::List: {
+            const std::size_t n = operands.size();
+            if (n >= rule.byCount.size() || !rule.byCount[n]) return false;
+            const Slots& slots = *rule.byCount[n];
+            for (std::size_t k = 0; k < slots.count; ++k) {
+                switch (memTest(operands[slots.at[k].operand])) {
+                    case MemTest::NotMemory: break;
+                    case MemTest::Memory: out.at[out.count++] = kindOf(slots.at[k].access); break;
+                    case MemTest::Undecidable: return false;
+                }
+            }
+            return true;
+        }
+        case PlainRule::Kind::Other: break;
+    }
+    return false;
+}
+
 }  // namespace pellork

@@ -16,6 +16,19 @@ namespace pellork {
 // a failure before the first access is raised at once.
 SomeAnns classify(Opcode op, const std::vector<Operand>& operands);
 
+// The kind of one access, without the operand it falls on.
+enum class AccessKind : std::uint8_t { Read, Modify, Write };
+struct AccessKinds {
+    std::array<AccessKind, 3> at{};
+    std::size_t count = 0;
+};
+
+// The kinds of the accesses classify finds, in their order, for the plain
+// cases that cannot fail: an OI list alternative fitting the operands with no
+// indirect operand among its slots, an opcode without effect, and a direct
+// jump. For anything else returns false and only classify can tell.
+bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKinds& out);
+
 // The information of the opcode's single entry in x86info.
 const OperandInfo& getOperandInfo(Opcode op);
 
@@ -26,6 +39,8 @@ class OperandInfoIndex {
 public:
     explicit OperandInfoIndex(const std::vector<std::pair<Opcode, OperandInfo>>& table);
     const OperandInfo& get(Opcode op) const;
+    // The information, or nullptr where get fails.
+    const OperandInfo* find(Opcode op) const;
 
 private:
     std::array<const OperandInfo*, kOpcodeCount> byOrdinal_{};

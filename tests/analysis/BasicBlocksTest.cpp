@@ -216,7 +216,7 @@ TEST(BasicBlocks, HoldsOneBlockAtATime) {
 }  // namespace
 }  // namespace pellork
 
-// ---------------------------------------------------------------- use_bb annotating each line as it goes
+// ---------------------------------------------------------------- level 1 counting without annotations
 
 namespace pellork {
 namespace {
@@ -228,12 +228,13 @@ using O = Opcode;
 // How a line leaves a stage, with everything a later stage can look at:
 // its text, number, cost centre and annotations (a pending failure by its
 // message, without raising it).
-std::string describeLine(const AsmLine& l) {
+std::string describeLine(const AsmLine& l, bool withAnns) {
     std::string s = std::to_string(lineNumberOf(l)) + " " + ppAsmLineFinal(l);
     const Real* r = std::get_if<Real>(&l);
     if (!r) return s;
     if (const CC* c = r->cc.ifCC()) s += " @" + c->file + ":" + c->line.text() + ":" + c->func;
     if (std::holds_alternative<DontAnnMe>(r->insn.anns)) return s + " made";
+    if (!withAnns) return s;
     const SomeAnns& a = std::get<SomeAnns>(r->insn.anns);
     for (const Annotation& x : a.anns.vec()) {
         std::visit(
@@ -265,12 +266,13 @@ Generator<AsmLine> source(std::vector<AsmLine> ls, std::string failure, int& pul
 // Everything a consumer sees, in order: each line with how many input lines
 // had been pulled when it arrived, then the end or the failure.
 std::vector<std::string> observe(const std::function<Generator<AsmLine>(Generator<AsmLine>)>& stage,
-                                 const std::vector<AsmLine>& in, const std::string& failure) {
+                                 const std::vector<AsmLine>& in, const std::string& failure,
+                                 bool withAnns = true) {
     int pulled = 0;
     std::vector<std::string> seen;
     try {
         Generator<AsmLine> g = stage(source(in, failure, pulled));
-        while (AsmLine* l = g.pull()) seen.push_back(std::to_string(pulled) + "| " + describeLine(*l));
+        while (AsmLine* l = g.pull()) seen.push_back(std::to_string(pulled) + "| " + describeLine(*l, withAnns));
         seen.push_back(std::to_string(pulled) + "| end");
     } catch (const RunFailure& e) {
         seen.push_back(std::to_string(pulled) + "| failed: " + e.message());
@@ -346,21 +348,22 @@ private:
     bool failing_;
 };
 
-Generator<AsmLine> composedAnnotated(Generator<AsmLine> in) { return annotate(use_bb(merge_bbs(std::move(in)))); }
-Generator<AsmLine> fusedAnnotated(Generator<AsmLine> in) { return use_bb(merge_bbs(std::move(in)), annotateInPlace); }
-Generator<AsmLine> composedLevel1(Generator<AsmLine> in) { return synthLevel1(composedAnnotated(std::move(in))); }
-Generator<AsmLine> fusedLevel1(Generator<AsmLine> in) { return synthLevel1(fusedAnnotated(std::move(in))); }
+Generator<AsmLine> composedLevel1(Generator<AsmLine> in) {
+    return synthLevel1(annotate(use_bb(merge_bbs(std::move(in)))));
+}
+Generator<AsmLine> countedLevel1(Generator<AsmLine> in) {
+    return synthLevel1Unannotated(use_bb(merge_bbs(std::move(in))));
+}
 
-TEST(UseBbAnnotating, AgreesWithTheStagesItStandsFor) {
+TEST(SynthLevel1Unannotated, AgreesWithTheStagesItStandsFor) {
     int failed = 0, ended = 0;
     for (unsigned seed = 1; seed <= 600; ++seed) {
         Programs p(seed);
         const std::vector<AsmLine> in = p.program();
         const std::string failure = p.failure();
-        const std::vector<std::string> level1 = observe(composedLevel1, in, failure);
-        EXPECT_EQ(observe(fusedLevel1, in, failure), level1) << "seed " << seed;
-        EXPECT_EQ(observe(fusedAnnotated, in, failure), observe(composedAnnotated, in, failure))
-            << "seed " << seed;
+        const std::vector<std::string> level1 = observe(composedLevel1, in, failure, false);
+        // Counting without annotation lists: the same lines bar those lists.
+        EXPECT_EQ(observe(countedLevel1, in, failure, false), level1) << "seed " << seed;
         (level1.back().find("| end") != std::string::npos ? ended : failed)++;
     }
     // Both outcomes are well represented.
@@ -368,10 +371,10 @@ TEST(UseBbAnnotating, AgreesWithTheStagesItStandsFor) {
     EXPECT_GT(failed, 150);
 }
 
-TEST(UseBbAnnotating, CountsAnnotatesAndInstrumentsABlock) {
+TEST(BlockStages, CountAnnotateAndInstrumentABlock) {
     // A fixed case, to see the shape the random ones are compared in.
     std::vector<std::string> seen = observe(
-        fusedLevel1,
+        composedLevel1,
         {label(1, "f:"), real(2, O::O_pushl, {reg(R::EBP)}), real(3, O::O_movl, {mem("8", R::EBP), reg(R::EAX)}),
          real(4, O::O_ret), pseudo(5, "\t.p2align 2")},
         "");

@@ -346,3 +346,60 @@ TEST(Classify, ImplicitStackAnnotations) {
 
 }  // namespace
 }  // namespace pellork
+
+namespace pellork {
+namespace {
+
+// Every opcode with every list of up to three operands from a set of shapes
+// (registers, immediates, symbols, memory, indirect forms): wherever the
+// plain path gives kinds, classify succeeds with exactly those accesses.
+TEST(PlainAccessKinds, AgreesWithClassifyWhereverItAnswers) {
+    const Ops shapes = {reg(R::EAX),  imm("4"),          sym("x"),  at("8", R::EBP),
+                        ind(R::ESI),  label(".L2"),      star(reg(R::EAX)), star(at("4", R::EBX))};
+    std::vector<Ops> lists = {{}};
+    for (std::size_t from = 0, n = 0; n < 3; ++n) {
+        const std::size_t to = lists.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (const Operand& o : shapes) {
+                Ops l = lists[i];
+                l.push_back(o);
+                lists.push_back(l);
+            }
+        from = to;
+    }
+    int answered = 0, withAccesses = 0, declined = 0;
+    for (int k = 0; k < kOpcodeCount; ++k) {
+        const Opcode op = opcodeFromOrdinal(k);
+        for (const Ops& ops : lists) {
+            AccessKinds kinds;
+            if (!plainAccessKinds(op, ops, kinds)) {
+                ++declined;
+                continue;
+            }
+            ++answered;
+            std::string expected;
+            try {
+                const SomeAnns anns = classify(op, ops);
+                for (const Annotation& a : anns.walk()) {
+                    expected += std::holds_alternative<AnnR>(a) ? 'R' : std::holds_alternative<AnnM>(a) ? 'M'
+                                                                       : std::holds_alternative<AnnW>(a) ? 'W' : 'C';
+                }
+            } catch (const RunFailure& e) {
+                expected = "failure " + e.message();
+            }
+            std::string got;
+            for (std::size_t i = 0; i < kinds.count; ++i)
+                got += kinds.at[i] == AccessKind::Read ? 'R' : kinds.at[i] == AccessKind::Modify ? 'M' : 'W';
+            EXPECT_EQ(got, expected) << debugText(op, ops);
+            if (!got.empty()) ++withAccesses;
+        }
+    }
+    // The plain path covers much, and declines much (the special rules,
+    // indirect forms, wrong operand counts).
+    EXPECT_GT(answered, 15000);
+    EXPECT_GT(withAccesses, 2500);
+    EXPECT_GT(declined, 50000);
+}
+
+}  // namespace
+}  // namespace pellork
