@@ -45,10 +45,12 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/Annotate.h"
 #include "analysis/BasicBlocks.h"
 #include "analysis/CostCentres.h"
 #include "analysis/Simplifier.h"
 #include "driver/Pellork.h"
+#include "instrument/Level1.h"
 #include "instrument/Level2.h"
 #include "instrument/Level2Text.h"
 #include "instrument/Peephole.h"
@@ -254,8 +256,8 @@ void checkReaders(const uint8_t* text, size_t size) {
 // The cost-centre stage of the input, read from its start.
 pellork::Generator<pellork::AsmLine> level2Ccs() {
     if (lseek(gIn, 0, SEEK_SET) != 0) std::abort();
-    return pellork::attachCCsFromStart(pellork::annotatedBlocks(pellork::simpl_wrk(0, pellork::readParsedLines(gIn)),
-                                                                pellork::BlockStages::Annotated));
+    return pellork::attachCCsFromStart(
+        pellork::annotate(pellork::use_bb(pellork::merge_bbs(pellork::simpl_wrk(0, pellork::readParsedLines(gIn))))));
 }
 
 // The final text of a level-2 program written one way, and its failure.

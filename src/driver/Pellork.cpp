@@ -78,30 +78,23 @@ void doFile(const Options& opts, int inFd, HookSource& hook, Output& out, Output
     // synthesis only those dumps look at anything but the final text.
     const bool linesPrinted = dumpWanted("--ddump-synth", opts) || dumpWanted("--ddump-peephole", opts);
     Generator<AsmLine> level1Synth, annotated, ccsOut;
-    // Without a dump between them, the block stages (and level 1's synthesis)
-    // run as one stream.
-    const bool blocksDumped = dumpWanted("--ddump-ident-bbs", opts) || dumpWanted("--ddump-use-bbs", opts) ||
-                              dumpWanted("--ddump-annotated", opts);
-    if (level > 0 && !blocksDumped) {
-        if (level == 1) {
-            // Unless they are printed, the plain instructions are counted
-            // unannotated.
-            level1Synth = annotatedBlocks(std::move(simplified),
-                                          linesPrinted ? BlockStages::Level1 : BlockStages::Level1Counts);
-        } else {
-            annotated = annotatedBlocks(std::move(simplified), BlockStages::Annotated);
-        }
-    } else if (level > 0) {
+    if (level > 0) {
         Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
         identBbs = writeDump("--ddump-ident-bbs", opts, std::move(identBbs), ppBlockText, err);
 
         Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
         useBbs = writeDump("--ddump-use-bbs", opts, std::move(useBbs), ppAsmLineDebug, err);
 
-        annotated = annotate(std::move(useBbs));
-        annotated = writeDump("--ddump-annotated", opts, std::move(annotated), ppAsmLineDebug, err);
+        if (level == 1 && !linesPrinted && !dumpWanted("--ddump-annotated", opts)) {
+            // No annotated line is printed: the plain instructions are
+            // counted without their annotations.
+            level1Synth = synthLevel1Unannotated(std::move(useBbs));
+        } else {
+            annotated = annotate(std::move(useBbs));
+            annotated = writeDump("--ddump-annotated", opts, std::move(annotated), ppAsmLineDebug, err);
 
-        if (level == 1) level1Synth = synthLevel1(std::move(annotated));
+            if (level == 1) level1Synth = synthLevel1(std::move(annotated));
+        }
     }
     if (level == 2) {
         Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));

@@ -1,5 +1,6 @@
 #pragma once
-// Level 1: 64-bit counters of memory reads and writes.
+// Level 1: 64-bit counters of executed instructions (per block) and of
+// memory reads and writes (per access).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace pellork {
 
 // pushfl; addl $n,s; adcl $0,4+s; popfl -- adds n to the 64-bit counter at s.
+// The adcl's operand is built with its terms in the order 4, s: the
+// peephole pass (isCounterIncrPair) recognises an increment by that form.
 std::vector<Insn> incr64(std::int32_t n, const std::string& symbol);
 // The increments by one of the read counter, the write counter, and both.
 const std::vector<Insn>& incrReads();
@@ -20,6 +23,9 @@ const std::vector<Insn>& incrReadsWrites();
 const Operand& opLitZero();
 
 // The increment that counts one access; a comment has none and fails.
+// synthLevel1 (and synthLevel1Unannotated) calls it over a line's whole list
+// before it yields any of the line's increments, so that the line fails
+// before its first increment.
 const std::vector<Insn>& accessIncrement(const Annotation& a);
 // The same by the kind of access alone.
 const std::vector<Insn>& accessIncrement(AccessKind k);
@@ -27,5 +33,14 @@ const std::vector<Insn>& accessIncrement(AccessKind k);
 std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns);
 // Puts the increments in front of every instruction that accesses memory.
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines);
+// synthLevel1(annotate(lines)) with the same lines, pulled and failing in
+// the same order, except that an input instruction whose accesses are plain
+// (plainAccessKinds) gets its increments from their kinds and goes out
+// unannotated. For a run that prints none of these lines.
+Generator<AsmLine> synthLevel1Unannotated(Generator<AsmLine> lines);
+
+// Each block's lines, behind the increment of the block's instruction count
+// when it has input instructions.
+Generator<AsmLine> use_bb(Generator<BasicBlock> blocks);
 
 }  // namespace pellork

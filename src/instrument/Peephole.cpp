@@ -48,7 +48,8 @@ struct AdcShape {
     const std::string* y;  // the symbol
 };
 
-// adcl operands: OP_LIT [Pos (UF_NUM z)], OP_D [Pos (UF_NUM f), Pos (UF_NAME y)].
+// adcl operands: OP_LIT [Pos (UF_NUM z)], OP_D [Pos (UF_NUM f), Pos (UF_NAME y)]:
+// number term first, as incr64 writes the high word of a counter.
 bool adcShape(const std::vector<Operand>& ops, AdcShape& out) {
     if (ops.size() != 2) return false;
     const OP_LIT* lit = std::get_if<OP_LIT>(&ops[0]);

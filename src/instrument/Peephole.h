@@ -10,7 +10,10 @@
 namespace pellork {
 
 // Whether op with ops is the addl of a counter increment (addl $n,x) and next
-// its adcl (adcl $0,4+y), x and y beginning with "zorvane_".
+// its adcl (adcl $0,4+y), x and y beginning with "zorvane_". The adcl's
+// displacement must have exactly the terms 4 and y in that order, the form
+// incr64 (instrument/Level1.h) builds: an increment written y+4, the same
+// address, is not recognised and keeps its flags saves.
 bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next);
 
 // A six-line window: l1 l2 popfl pushfl l5 l6 with (l1,l2) and (l5,l6)

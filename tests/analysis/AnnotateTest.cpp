@@ -6,6 +6,7 @@
 #include "analysis/CostCentres.h"
 #include "analysis/Lines.h"
 #include "analysis/Simplifier.h"
+#include "instrument/Level1.h"
 #include "model/ListUtils.h"
 
 namespace pellork {

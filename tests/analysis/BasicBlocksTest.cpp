@@ -216,7 +216,7 @@ TEST(BasicBlocks, HoldsOneBlockAtATime) {
 }  // namespace
 }  // namespace pellork
 
-// ---------------------------------------------------------------- the block stages as one
+// ---------------------------------------------------------------- level 1 counting without annotations
 
 namespace pellork {
 namespace {
@@ -351,28 +351,19 @@ private:
 Generator<AsmLine> composedLevel1(Generator<AsmLine> in) {
     return synthLevel1(annotate(use_bb(merge_bbs(std::move(in)))));
 }
-Generator<AsmLine> composedAnnotated(Generator<AsmLine> in) { return annotate(use_bb(merge_bbs(std::move(in)))); }
-Generator<AsmLine> fusedLevel1(Generator<AsmLine> in) { return annotatedBlocks(std::move(in), BlockStages::Level1); }
-Generator<AsmLine> fusedCounts(Generator<AsmLine> in) {
-    return annotatedBlocks(std::move(in), BlockStages::Level1Counts);
-}
-Generator<AsmLine> fusedAnnotated(Generator<AsmLine> in) {
-    return annotatedBlocks(std::move(in), BlockStages::Annotated);
+Generator<AsmLine> countedLevel1(Generator<AsmLine> in) {
+    return synthLevel1Unannotated(use_bb(merge_bbs(std::move(in))));
 }
 
-TEST(AnnotatedBlocks, AgreesWithTheStagesItStandsFor) {
+TEST(SynthLevel1Unannotated, AgreesWithTheStagesItStandsFor) {
     int failed = 0, ended = 0;
     for (unsigned seed = 1; seed <= 600; ++seed) {
         Programs p(seed);
         const std::vector<AsmLine> in = p.program();
         const std::string failure = p.failure();
-        const std::vector<std::string> level1 = observe(composedLevel1, in, failure);
-        EXPECT_EQ(observe(fusedLevel1, in, failure), level1) << "seed " << seed;
-        EXPECT_EQ(observe(fusedAnnotated, in, failure), observe(composedAnnotated, in, failure))
-            << "seed " << seed;
+        const std::vector<std::string> level1 = observe(composedLevel1, in, failure, false);
         // Counting without annotation lists: the same lines bar those lists.
-        EXPECT_EQ(observe(fusedCounts, in, failure, false), observe(composedLevel1, in, failure, false))
-            << "seed " << seed;
+        EXPECT_EQ(observe(countedLevel1, in, failure, false), level1) << "seed " << seed;
         (level1.back().find("| end") != std::string::npos ? ended : failed)++;
     }
     // Both outcomes are well represented.
@@ -380,10 +371,10 @@ TEST(AnnotatedBlocks, AgreesWithTheStagesItStandsFor) {
     EXPECT_GT(failed, 150);
 }
 
-TEST(AnnotatedBlocks, CountsAnnotatesAndInstrumentsABlock) {
+TEST(BlockStages, CountAnnotateAndInstrumentABlock) {
     // A fixed case, to see the shape the random ones are compared in.
     std::vector<std::string> seen = observe(
-        fusedLevel1,
+        composedLevel1,
         {label(1, "f:"), real(2, O::O_pushl, {reg(R::EBP)}), real(3, O::O_movl, {mem("8", R::EBP), reg(R::EAX)}),
          real(4, O::O_ret), pseudo(5, "\t.p2align 2")},
         "");

@@ -103,6 +103,11 @@ TEST(IsCounterIncrPair, ExactShapes) {
         Opcode::O_addl, {add[0], OP_DA{constOf(posName("zorvane_c")), AM_B{Register::EAX}}}, adc));
     EXPECT_FALSE(isCounterIncrPair(Opcode::O_addl, {add[0], OP_D{Const{{posName("zorvane_c"), posNum("0")}}}},
                                    adc));
+    // The high word written symbol first (y+4), the same address in the
+    // other term order: only the order incr64 builds is an increment.
+    const Insn swapped{DontAnnMe{}, Opcode::O_adcl,
+                       {adc.operands[0], OP_D{Const{{posName("zorvane_c"), posNum4()}}}}};
+    EXPECT_FALSE(isCounterIncrPair(Opcode::O_addl, add, swapped));
     // The annotation sets play no part.
     Insn annotatedAdc = adc;
     annotatedAdc.anns = someAnnsNone();
