@@ -9,6 +9,9 @@ namespace pellork {
 
 namespace {
 
+// Ends the run: a popl without exactly one operand (defined at the end).
+[[noreturn]] void poplOperandCountUnhandled();
+
 constexpr std::string_view kStarText = "isMemOp: not sure about *-form";
 
 // The outcome of the memory test on one operand: an indirect target cannot
@@ -240,7 +243,7 @@ SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
             return SomeAnns{std::move(out), nullptr};
         }
         case SpecialKind::Pop: {
-            if (operands.size() != 1) unhandledCase("classifySpecial");
+            if (operands.size() != 1) poplOperandCountUnhandled();
             std::vector<Annotation> out;
             out.emplace_back(std::in_place_type<AnnR>, rule.size, stackLoadSlot());
             switch (memTest(operands[0])) {
@@ -383,5 +386,17 @@ bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKin
     }
     return false;
 }
+
+namespace {
+
+// The report of an unhandled case names the position of its call, and that
+// report is output: this one, reachable from input (a popl without exactly
+// one operand), keeps the position it has always had, whatever moves above
+// it. Nothing follows it in this file, so no other line is renumbered. A
+// test pins the report's text.
+#line 264 "src/x86/Classify.cpp"
+void poplOperandCountUnhandled() { unhandledCase("classifySpecial"); }
+
+}  // namespace
 
 }  // namespace pellork
