@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "model/Show.h"
+
 namespace pellork {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::string_view kLabelStem = ".Lzorvane_x86_rep_expansion";
 
 std::string labelName(std::int32_t k) {
     std::string s(kLabelStem);
-    s += std::to_string(k);
+    s += showInt(k);
     return s;
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "model/Show.h"
+
 namespace pellork {
 
 RunFailure badFailure(std::string_view text) {
@@ -34,7 +36,7 @@ void internal(std::string_view text) { throw internalFailure(text); }
 void unhandledCase(std::string_view function, std::source_location where) {
     std::string m = where.file_name();
     m += ':';
-    m += std::to_string(where.line());
+    m += showInt(static_cast<std::int32_t>(where.line()));
     m += ": unhandled case in function `";
     m += function;
     m += "'\n";  // the description's own newline

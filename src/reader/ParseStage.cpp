@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "model/Show.h"
 #include "reader/FastInsn.h"
 #include "reader/Lexer.h"
 #include "reader/Parsers.h"
@@ -14,7 +15,7 @@ namespace {
 
 [[noreturn]] void syntaxError(std::int32_t n, std::string_view s) {
     std::string m = "(stdin):";
-    m += std::to_string(n);
+    m += showInt(n);
     m += ": syntax error on `";
     m += s;
     m += "'\n";
@@ -40,7 +41,7 @@ Insn parseInsnGeneral(std::int32_t n, std::string_view s) {
         return Insn{someAnnsNone(), op->value, std::move(ops->value)};
     } catch (const NestingTooDeep&) {
         std::string m = "(stdin):";
-        m += std::to_string(n);
+        m += showInt(n);
         m += ": expression nested too deeply";
         bad(m);
     }
