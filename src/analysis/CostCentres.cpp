@@ -207,16 +207,4 @@ Generator<AsmLine> attachCCsFromStart(Generator<AsmLine> lines) {
                      PlainName{"_unknown_function_"}, std::move(lines));
 }
 
-const std::string& ccGetFileNm(const CostCentre& c) {
-    const CC* x = c.ifCC();
-    if (!x) unhandledCase("ccGetFileNm");
-    return x->file;
-}
-
-const std::string& ccGetFuncNm(const CostCentre& c) {
-    const CC* x = c.ifCC();
-    if (!x) unhandledCase("ccGetFuncNm");
-    return x->func;
-}
-
 }  // namespace pellork

@@ -41,7 +41,4 @@ Generator<AsmLine> attachCCs(StabItem file, LineNumber line, StabItem function,
 // The stage as the main flow builds it, from the default names and line 0.
 Generator<AsmLine> attachCCsFromStart(Generator<AsmLine> lines);
 
-const std::string& ccGetFileNm(const CostCentre& c);
-const std::string& ccGetFuncNm(const CostCentre& c);
-
 }  // namespace pellork

@@ -61,15 +61,6 @@ const std::vector<Insn>& accessIncrement(const Annotation& a) {
     unhandledCase("useIncAnns");
 }
 
-std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns) {
-    std::vector<Insn> out;
-    for (const auto& a : anns) {
-        const std::vector<Insn>& piece = accessIncrement(a);
-        out.insert(out.end(), piece.begin(), piece.end());
-    }
-    return out;
-}
-
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines) {
     while (AsmLine* line = lines.pull()) {
         const Real* r = std::get_if<Real>(line);

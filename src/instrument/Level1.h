@@ -29,8 +29,6 @@ const Operand& opLitZero();
 const std::vector<Insn>& accessIncrement(const Annotation& a);
 // The same by the kind of access alone.
 const std::vector<Insn>& accessIncrement(AccessKind k);
-// The increments that count these accesses, in their order.
-std::vector<Insn> useIncAnns(const std::vector<Annotation>& anns);
 // Puts the increments in front of every instruction that accesses memory.
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines);
 // synthLevel1(annotate(lines)) with the same lines, pulled and failing in

@@ -239,15 +239,7 @@ TEST(CostCentres, OnlyInstructionsWithAnAccessAreCharged) {
     EXPECT_EQ(failureOf([&] { g.next(); }), incompleteFailure("now").message());
 }
 
-TEST(CostCentres, Accessors) {
-    const CostCentre cc = CC{"a.c", LineNumber::ofInt(3), "f"};
-    EXPECT_EQ(ccGetFileNm(cc), "a.c");
-    EXPECT_EQ(ccGetFuncNm(cc), "f");
-    const std::string file = failureOf([] { ccGetFileNm(NoCC{}); });
-    const std::string func = failureOf([] { ccGetFuncNm(NoCC{}); });
-    EXPECT_NE(file.find("unhandled case in function `ccGetFileNm'"), std::string::npos) << file;
-    EXPECT_NE(func.find("unhandled case in function `ccGetFuncNm'"), std::string::npos) << func;
-
+TEST(CostCentres, StabItemText) {
     EXPECT_EQ(stabItemText(StabName{"s"}), "s");
     EXPECT_EQ(stabItemText(PlainName{"p"}), "p");
 }

@@ -46,22 +46,34 @@ TEST(Incr64, SharedIncrementsAreBuiltOnce) {
     EXPECT_EQ(incrReadsWrites(), both);
 }
 
-TEST(UseIncAnns, OnePiecePerAnnotationWhateverTheSize) {
-    Operand m = OP_A{AM_B{Register::EDI}};
-    EXPECT_TRUE(useIncAnns({}).empty());
-    EXPECT_EQ(useIncAnns({AnnW{1, m}}), incrWrites());
-    EXPECT_EQ(useIncAnns({AnnR{8, m}}), incrReads());
-    std::vector<Insn> expected = incrWrites();
-    expected.insert(expected.end(), incrReadsWrites().begin(), incrReadsWrites().end());
-    expected.insert(expected.end(), incrReads().begin(), incrReads().end());
-    EXPECT_EQ(useIncAnns({AnnW{2, m}, AnnM{4, m}, AnnR{1, m}}), expected);
+namespace {
+
+// An instruction carrying these annotations, as annotation leaves it.
+AsmLine withAnns(std::vector<Annotation> anns) {
+    return realLine(1, Insn{SomeAnns{std::move(anns), nullptr}, Opcode::O_nop, {}}, cc("x.c", 1, "f"));
 }
 
-TEST(UseIncAnns, CommentIsAnUnhandledCaseNamingTheFunction) {
+}  // namespace
+
+TEST(SynthLevel1, OnePiecePerAnnotationWhateverTheSize) {
     Operand m = OP_A{AM_B{Register::EDI}};
-    std::string msg = failureOf([&] { useIncAnns({AnnR{4, m}, AnnC{"save"}}); });
+    EXPECT_EQ(finals(level1({withAnns({})})), (std::vector<std::string>{"\tnop"}));
+    EXPECT_EQ(finals(level1({withAnns({AnnW{1, m}})})), cat({kWrites, {"\tnop"}}));
+    EXPECT_EQ(finals(level1({withAnns({AnnR{8, m}})})), cat({kReads, {"\tnop"}}));
+    EXPECT_EQ(finals(level1({withAnns({AnnW{2, m}, AnnM{4, m}, AnnR{1, m}})})),
+              cat({kWrites, kReads, kWrites, kReads, {"\tnop"}}));
+}
+
+// A comment among the accesses fails the line before any of its increments
+// goes out, with the report that names the increment's maker.
+TEST(SynthLevel1, CommentIsAnUnhandledCaseNamingTheFunction) {
+    Operand m = OP_A{AM_B{Register::EDI}};
+    Pulled p = pullAll(synthLevel1(replay(std::vector<AsmLine>{Pseudo{1, "a"}, withAnns({AnnR{4, m}, AnnC{"save"}})})));
+    EXPECT_EQ(finals(p.lines), (std::vector<std::string>{"a"}));
+    const std::string& msg = p.failure;
     EXPECT_NE(msg.find("Level1.cpp:"), std::string::npos) << msg;
     EXPECT_NE(msg.find("`useIncAnns'"), std::string::npos) << msg;
+    ASSERT_GE(msg.size(), 2u);
     EXPECT_EQ(msg.substr(msg.size() - 2), "\n\n");
 }
 
