@@ -5,7 +5,6 @@
 #include <exception>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "model/ListUtils.h"
 #include "model/Text.h"
@@ -38,64 +37,6 @@ const std::string& byteLine(unsigned char c) {
 }
 
 const std::string& byteZero() { return byteLine(0); }
-
-// The four zero words that close every point record.
-const std::array<std::string, 4>& zeroLongs() {
-    static const std::array<std::string, 4> v = [] {
-        std::array<std::string, 4> z;
-        for (auto& s : z) s = std::string(kLongLead) + showInt(0);
-        return z;
-    }();
-    return v;
-}
-
-template <class Emit>
-void forStringLines(const std::string& s, Emit emit) {
-    emit(std::string(kCommentLead) + showQuoted(s));
-    for (char ch : s) emit(byteLine(static_cast<unsigned char>(ch)));
-    emit(byteZero());
-}
-
-template <class Emit>
-void forPointLines(const Point& p, Emit emit) {
-    emit(std::string(kCommentLead) + showIntTriple(p));
-    for (std::int32_t x : p) emit(std::string(kLongLead) + showInt(x));
-    for (const auto& z : zeroLongs()) emit(z);
-}
-
-}  // namespace
-
-std::vector<std::pair<std::string, std::string>> nubFstParen(
-    const std::vector<std::pair<std::string, std::string>>& pairs) {
-    std::vector<std::pair<std::string, std::string>> out;
-    std::unordered_set<std::string_view> seen;
-    for (const auto& [func, file] : pairs)
-        if (seen.insert(func).second) out.emplace_back(func, func + "(" + file + ")");
-    return out;
-}
-
-std::vector<std::string> stringTable(const std::vector<std::string>& strings) {
-    std::vector<std::string> out;
-    for (const auto& s : strings) forStringLines(s, [&](std::string l) { out.push_back(std::move(l)); });
-    return out;
-}
-
-std::vector<std::string> stringBytes(const std::string& s) {
-    std::vector<std::string> out;
-    out.reserve(s.size() + 1);
-    for (char ch : s) out.push_back(byteLine(static_cast<unsigned char>(ch)));
-    out.push_back(byteZero());
-    return out;
-}
-
-std::vector<std::string> ccPointLines(const std::vector<Point>& points) {
-    std::vector<std::string> out;
-    out.reserve(8 * points.size());
-    for (const auto& p : points) forPointLines(p, [&](std::string l) { out.push_back(std::move(l)); });
-    return out;
-}
-
-namespace {
 
 // The table's fixed rows.
 constexpr std::string_view kRowCommentEmpty = "\t# ";

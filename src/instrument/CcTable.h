@@ -15,18 +15,6 @@
 
 namespace pellork {
 
-using Point = std::array<std::int32_t, 3>;
-
-// (function, "function(file)") for the first pair of each distinct function name.
-std::vector<std::pair<std::string, std::string>> nubFstParen(
-    const std::vector<std::pair<std::string, std::string>>& pairs);
-// For every string: its quoted comment line and its byte lines.
-std::vector<std::string> stringTable(const std::vector<std::string>& strings);
-// "\t.byte c" for every character code, then "\t.byte 0".
-std::vector<std::string> stringBytes(const std::string& s);
-// Eight lines per point: the comment and the seven words of its record.
-std::vector<std::string> ccPointLines(const std::vector<Point>& points);
-
 // The points of a table as the builder keeps them, 16 bytes each in a chunk
 // store: the name indices, and the line number as its value when it is
 // written as nothing but a few decimal digits (as nearly all are); any other

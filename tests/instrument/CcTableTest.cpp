@@ -124,17 +124,21 @@ TEST(CcTable, NamesAreEscapedInCommentsOnly) {
                                         "\t.byte 233", "\t.byte 41", "\t.byte 0"}));
 }
 
-TEST(CcTableParts, StringsAndPoints) {
-    EXPECT_EQ(stringTable({"", "ab"}), (std::vector<std::string>{"\t# \"\"", "\t.byte 0", "\t# \"ab\"",
-                                                                 "\t.byte 97", "\t.byte 98", "\t.byte 0"}));
-    EXPECT_EQ(stringBytes(std::string("\xff\x01", 2)),
-              (std::vector<std::string>{"\t.byte 255", "\t.byte 1", "\t.byte 0"}));
-    EXPECT_EQ(ccPointLines({{1, -3, 2}, {0, 0, 0}}),
-              (std::vector<std::string>{"\t# (1,-3,2)", "\t.long 1", "\t.long -3", "\t.long 2", "\t.long 0",
+// The name strings and the point records: an empty name is its quoted
+// comment and the closing zero byte alone, bytes past 127 and below 32 are
+// written as their unsigned codes, and a record holds the point's three
+// words (a negative line as it is) and four zero words.
+TEST(CcTable, NameBytesAndPointRecords) {
+    const std::string func("\xff\x01", 2);
+    std::vector<std::string> t = table({cc("", -3, func), cc("", 0, func)});
+    EXPECT_EQ(between(t, "\t.long .Lzorvane_magic_buckets", "\t.align 4"),
+              (std::vector<std::string>{"\t# \"\"", "\t.byte 0", "\t# \"\\255\\SOH()\"", "\t.byte 255",
+                                        "\t.byte 1", "\t.byte 40", "\t.byte 41", "\t.byte 0"}));
+    EXPECT_EQ(between(t, ".Lzorvane_magic_buckets:", "\t# "),
+              (std::vector<std::string>{"\t# (0,-3,0)", "\t.long 0", "\t.long -3", "\t.long 0", "\t.long 0",
                                         "\t.long 0", "\t.long 0", "\t.long 0", "\t# (0,0,0)", "\t.long 0",
                                         "\t.long 0", "\t.long 0", "\t.long 0", "\t.long 0", "\t.long 0",
                                         "\t.long 0"}));
-    EXPECT_TRUE(ccPointLines({}).empty());
 }
 
 TEST(CcTableParts, DerivedLists) {

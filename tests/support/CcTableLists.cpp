@@ -43,6 +43,18 @@ std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs) {
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> nubFstParen(
+    const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::vector<std::pair<std::string, std::string>> out;
+    FirstIndex index;
+    for (const auto& [func, file] : pairs) {
+        bool isNew;
+        index.add(func, isNew);
+        if (isNew) out.emplace_back(func, func + "(" + file + ")");
+    }
+    return out;
+}
+
 std::vector<CookedPoint> cookPoints(const std::vector<CostCentre>& ccs) {
     std::vector<CookedPoint> out;
     out.reserve(ccs.size());

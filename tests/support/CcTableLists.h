@@ -1,8 +1,10 @@
 #pragma once
 // The cost-centre table's parts computed the plain way, from a whole list of
 // cost centres: the forms the table builder must agree with.
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instrument/CcTable.h"
@@ -10,6 +12,9 @@
 #include "model/Generator.h"
 
 namespace pellork::testing {
+
+// A point's file index, line number and function index.
+using Point = std::array<std::int32_t, 3>;
 
 // One cooked source point: the file and function indices of a cost centre and
 // its line number, kept unread so that the points can be made and counted
@@ -23,6 +28,10 @@ struct CookedPoint {
 
 // The distinct file names in the order of their first occurrence.
 std::vector<std::string> fileNames(const std::vector<CostCentre>& ccs);
+// (function, "function(file)") for the first of the (function, file) pairs
+// of each distinct function name, in the order of their first occurrence.
+std::vector<std::pair<std::string, std::string>> nubFstParen(
+    const std::vector<std::pair<std::string, std::string>>& pairs);
 // One point per cost centre, in order: each name's index is the position of
 // its first occurrence among the distinct names. No line number is read.
 std::vector<CookedPoint> cookPoints(const std::vector<CostCentre>& ccs);
