@@ -27,26 +27,6 @@ std::vector<Insn> hookCallsOf(std::int32_t k, const Insn& i) {
 
 }  // namespace
 
-std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
-                               std::vector<Insn> sequences) {
-    std::vector<AsmLine> out;
-    out.reserve(sequences.size() + 1);
-    for (auto& s : sequences) out.push_back(Real{n, c, std::move(s)});
-    out.push_back(Real{n, c, std::move(i)});
-    return out;
-}
-
-std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine line) {
-    Real* r = std::get_if<Real>(&line);
-    if (!r || !hasAccessAnn(r->insn.anns)) {
-        std::vector<AsmLine> same;
-        same.push_back(std::move(line));
-        return {k, std::move(same)};
-    }
-    std::vector<Insn> calls = hookCallsOf(k, r->insn);
-    return {k + 1, hookLines(r->line, r->cc, std::move(r->insn), std::move(calls))};
-}
-
 Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     // Everything before the first line: the whole stage, its count of
     // instrumented instructions and the cost centres it supplies. Each line
@@ -55,7 +35,8 @@ Generator<AsmLine> synthLevel2(Generator<AsmLine> ccs) {
     CcTableBuilder supplied;
     holdLevel2Program(ccs, supplied, [&](AsmLine& l, bool instrumented) { held.emplace_back(std::move(l), instrumented); });
 
-    // The lines as synthLine2 makes them, threading the instruction number.
+    // Each line behind the hook calls of its accesses when it is
+    // instrumented, the instrumented instructions numbered from 0.
     std::int32_t k = 0;
     for (; !held.empty(); held.pop_front()) {
         auto& [line, instrumented] = held.front();

@@ -13,13 +13,6 @@
 
 namespace pellork {
 
-// The lines that stand for one line, and the next instruction number.
-std::pair<std::int32_t, std::vector<AsmLine>> synthLine2(std::int32_t k, AsmLine line);
-
-// Real(n, c, s) for every s of the sequences, then Real(n, c, i).
-std::vector<AsmLine> hookLines(std::int32_t n, const CostCentre& c, Insn i,
-                               std::vector<Insn> sequences);
-
 // Takes the whole cost-centre stage, handing `keep` each line with whether
 // it is instrumented, gathers the supplied cost centres and checks that
 // every instrumented instruction has its cost centre: what level 2 does

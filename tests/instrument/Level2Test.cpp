@@ -41,11 +41,24 @@ std::vector<std::string> cat(std::initializer_list<std::vector<std::string>> par
     return out;
 }
 
+// The lines that level 2 makes for one line of a program in which k
+// instrumented instructions, numbered on line 1, stand in front of it: the
+// lines numbered as it is (which must be neither 0, the table's, nor 1).
+std::vector<AsmLine> synthAfter(std::int32_t k, const AsmLine& line) {
+    const std::int32_t n = lineNumberOf(line);
+    EXPECT_GT(n, 1);
+    std::vector<AsmLine> in;
+    for (std::int32_t i = 0; i < k; ++i) in.push_back(realLine(1, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", 1, "f")));
+    in.push_back(line);
+    std::vector<AsmLine> out;
+    for (AsmLine& l : runStage(synthLevel2, std::move(in)))
+        if (lineNumberOf(l) == n) out.push_back(std::move(l));
+    return out;
+}
+
 // The lines that stand for one annotated instruction numbered k.
 std::vector<AsmLine> synth(std::int32_t k, const std::string& insn) {
-    auto [next, lines] = synthLine2(k, realLine(5, annotatedInsn(insn), cc("x.c", 5, "f")));
-    EXPECT_EQ(next, k + 1) << insn;
-    return lines;
+    return synthAfter(k, realLine(5, annotatedInsn(insn), cc("x.c", 5, "f")));
 }
 
 // The leal operands of a synthesised sequence, in order.
@@ -67,12 +80,11 @@ TEST(RecordOperand, TwentyEightBytesPerInstruction) {
     EXPECT_EQ(recordOperand(3), Operand(OP_D{Const{{posLabel("$.Lzorvane_magic_buckets"), posNum("84")}}}));
 }
 
-TEST(SynthLine2, ReadOfFourthInstructionLineByLine) {
+TEST(SynthLevel2, ReadOfFourthInstructionLineByLine) {
     CostCentre c = cc("x.c", 12, "main");
     AsmLine in = realLine(12, annotatedInsn("movl -4(%ebp),%edx"), c);
     AsmLine copy = in;
-    auto [next, out] = synthLine2(3, std::move(in));
-    EXPECT_EQ(next, 4);
+    std::vector<AsmLine> out = synthAfter(3, in);
     ASSERT_EQ(out.size(), 8u);
     const std::string cost = "\n             CC = x.c:12 main";
     EXPECT_EQ(ppAsmLineDebug(out[0]),
@@ -95,7 +107,7 @@ TEST(SynthLine2, ReadOfFourthInstructionLineByLine) {
     EXPECT_EQ(out[7], copy);
 }
 
-TEST(SynthLine2, EveryAccessGetsItsSequenceWithTheSameRecord) {
+TEST(SynthLevel2, EveryAccessGetsItsSequenceWithTheSameRecord) {
     struct Case {
         std::string insn;
         std::vector<std::string> out;
@@ -115,7 +127,7 @@ TEST(SynthLine2, EveryAccessGetsItsSequenceWithTheSameRecord) {
     for (const auto& c : cases) EXPECT_EQ(finals(synth(2, c.insn)), c.out) << c.insn;
 }
 
-TEST(SynthLine2, CommentsNameTheKindOfEachAccess) {
+TEST(SynthLevel2, CommentsNameTheKindOfEachAccess) {
     std::vector<AsmLine> out = synth(0, "addl 4(%eax),(%ebx)");
     std::vector<std::string> comments;
     for (const auto& l : out) {
@@ -130,7 +142,7 @@ TEST(SynthLine2, CommentsNameTheKindOfEachAccess) {
 // The hook must see the address the instruction accesses: an operand the
 // instruction names relative to %esp lies 8 bytes higher once the sequence
 // has pushed two words (12 for the destination of popl).
-TEST(SynthLine2, EspBasedOperandsAreAdjustedForThePushedWords) {
+TEST(SynthLevel2, EspBasedOperandsAreAdjustedForThePushedWords) {
     struct Case {
         std::string insn;
         std::vector<std::string> leal;
@@ -152,22 +164,30 @@ TEST(SynthLine2, EspBasedOperandsAreAdjustedForThePushedWords) {
     for (const auto& c : cases) EXPECT_EQ(lealOperands(synth(0, c.insn)), c.leal) << c.insn;
 }
 
-TEST(SynthLine2, AnnotationKeepsTheOperandAsWritten) {
+TEST(SynthLevel2, AnnotationKeepsTheOperandAsWritten) {
     Insn i = annotatedInsn("movl 4(%esp),%eax");
     std::vector<AsmLine> out = synth(0, "movl 4(%esp),%eax");
     EXPECT_EQ(std::get<Real>(out.back()).insn, i);
     EXPECT_EQ(ppAsmLineDebug(out.back()).substr(46, 19), " # ANN r4: 4(%esp)\n");
 }
 
-TEST(SynthLine2, LinesWithoutAccessKeepTheNumber) {
+// Lines without access pass as they are and take no number: the next
+// instrumented instruction has the record after the last one's.
+TEST(SynthLevel2, LinesWithoutAccessKeepTheNumber) {
     std::vector<AsmLine> same = {
-        Pseudo{1, "\t.text"}, Label{2, "f:"}, realLine(3, annotatedInsn("movl %eax,%ebx")),
-        realLine(4, Insn{DontAnnMe{}, Opcode::O_addl, parsedInsn("addl $1,x").operands})};
-    for (const auto& l : same) {
-        auto [next, out] = synthLine2(6, l);
-        EXPECT_EQ(next, 6);
-        EXPECT_EQ(out, std::vector<AsmLine>{l});
-    }
+        Pseudo{2, "\t.text"}, Label{3, "f:"}, realLine(4, annotatedInsn("movl %eax,%ebx")),
+        realLine(5, Insn{DontAnnMe{}, Opcode::O_addl, parsedInsn("addl $1,x").operands})};
+    std::vector<AsmLine> in = {realLine(1, annotatedInsn("movl 8(%ebp),%eax"), cc("x.c", 1, "f"))};
+    in.insert(in.end(), same.begin(), same.end());
+    in.push_back(realLine(6, annotatedInsn("movl 4(%eax),%ebx"), cc("x.c", 6, "f")));
+    const std::vector<AsmLine> out = runStage(synthLevel2, in);
+    ASSERT_GE(out.size(), 8u + same.size() + 8u);
+    EXPECT_EQ(finals(std::vector<AsmLine>(out.begin(), out.begin() + 8)),
+              cat({hookCall("8(%ebp)", 0, "zorvane_hook_Rd4"), {"\tmovl 8(%ebp),%eax"}}));
+    EXPECT_EQ(std::vector<AsmLine>(out.begin() + 8, out.begin() + 12), same);
+    EXPECT_EQ(finals(std::vector<AsmLine>(out.begin() + 12, out.begin() + 20)),
+              cat({hookCall("4(%eax)", 1, "zorvane_hook_Rd4"), {"\tmovl 4(%eax),%ebx"}}));
+    EXPECT_EQ(lineNumberOf(out[20]), 0);
 }
 
 TEST(UseAnnot, CommentAnnotationIsAnInternalError) {
@@ -267,11 +287,12 @@ TEST(SynthLevel2, LineNumbersAreReadOnlyByTheTable) {
     EXPECT_EQ(ppAsmLineFinal(p.lines.back()), "\t# raw source points:");
 }
 
-// The stage makes its hook lines one at a time from the held program; they
-// must be the lines that threading synthLine2 over the program gives, for a
-// program of every kind of access, repeated instructions, lines without
-// access, directives and cost centres that change.
-TEST(SynthLevel2, AgreesWithSynthLine2LineByLine) {
+// Over a program of every kind of access, repeated instructions, lines
+// without access, directives and cost centres that change: every input line
+// comes out as it went in, behind one seven-line call per access of its
+// instruction when it is instrumented, each call numbered as it is and
+// loading the record of its instruction's number among the instrumented.
+TEST(SynthLevel2, EveryInstrumentedInstructionBehindItsCalls) {
     const std::vector<std::string> insns = {
         "movl -4(%ebp),%edx", "pushl 8(%ebp)", "popl %ebx",     "ret",           "call foo",
         "addl $1,(%ebx)",     "movsb",         "fstpl -8(%ebp)", "movl 4(%esp),%eax", "popl 4(%esp)",
@@ -285,25 +306,44 @@ TEST(SynthLevel2, AgreesWithSynthLine2LineByLine) {
         const bool access = hasAccessAnn(insn.anns);
         in.push_back(realLine(i, std::move(insn), access ? cc("x.c", i / 10, "f") : NoCC{}));
     }
-    std::vector<AsmLine> want;
-    std::int32_t k = 0;
-    for (const auto& l : in) {
-        auto [next, piece] = synthLine2(k, l);
-        k = next;
-        want.insert(want.end(), piece.begin(), piece.end());
-    }
     const std::vector<AsmLine> got = runStage(synthLevel2, in);
-    ASSERT_GT(got.size(), want.size());  // the table follows
-    EXPECT_EQ(std::vector<AsmLine>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(want.size())), want);
-    EXPECT_EQ(finals(std::vector<AsmLine>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(want.size()))),
-              finals(want));
+    std::size_t at = 0;
+    std::int32_t k = 0;
+    for (const AsmLine& l : in) {
+        const Real* r = std::get_if<Real>(&l);
+        if (r && hasAccessAnn(r->insn.anns)) {
+            const std::size_t calls = annsOf(r->insn.anns).size();
+            const std::string record = ppOperand(PPMode::PPFinal, recordOperand(k++));
+            for (std::size_t c = 0; c < calls; ++c) {
+                ASSERT_LE(at + 7, got.size());
+                const std::vector<AsmLine> call(got.begin() + static_cast<std::ptrdiff_t>(at),
+                                                got.begin() + static_cast<std::ptrdiff_t>(at + 7));
+                at += 7;
+                for (const AsmLine& h : call) {
+                    ASSERT_TRUE(std::holds_alternative<Real>(h));
+                    EXPECT_EQ(std::get<Real>(h).line, r->line);
+                    EXPECT_EQ(std::get<Real>(h).cc, r->cc);
+                }
+                const std::vector<std::string> text = finals(call);
+                EXPECT_EQ(text[0], "\tpushl %eax");
+                EXPECT_EQ(text[3], "\tmovl " + record + ",%ebx");
+                EXPECT_EQ(text[4].rfind("\tcall zorvane_hook_", 0), 0u) << text[4];
+                EXPECT_EQ(text[6], "\tpopl %eax");
+            }
+        }
+        ASSERT_LT(at, got.size());
+        EXPECT_EQ(got[at++], l);
+    }
     EXPECT_GT(k, 90);
+    // The table follows.
+    ASSERT_LT(at, got.size());
+    EXPECT_EQ(ppAsmLineFinal(got[at + 1]), "\t# ---- start of the cost centers ----");
 }
 
 // One instruction whose accesses of one kind have sizes no instruction had
 // before: each call names its own size, however many new hook names the
 // accesses before it made.
-TEST(SynthLine2, AccessesOfOneKindWithNewSizes) {
+TEST(SynthLevel2, AccessesOfOneKindWithNewSizes) {
     const Operand m = OP_A{AM_B{Register::ESI}};
     std::vector<Annotation> anns;
     std::vector<std::string> calls;
@@ -311,7 +351,8 @@ TEST(SynthLine2, AccessesOfOneKindWithNewSizes) {
         anns.push_back(AnnR{size, m});
         calls.push_back("\tcall zorvane_hook_Rd" + std::to_string(size));
     }
-    auto [next, out] = synthLine2(0, realLine(1, Insn{SomeAnns{anns, nullptr}, Opcode::O_nop, {}}, cc("x.c", 1, "f")));
+    const std::vector<AsmLine> out =
+        synthAfter(0, realLine(2, Insn{SomeAnns{anns, nullptr}, Opcode::O_nop, {}}, cc("x.c", 2, "f")));
     std::vector<std::string> seen;
     for (const auto& s : finals(out))
         if (s.rfind("\tcall ", 0) == 0) seen.push_back(s);
