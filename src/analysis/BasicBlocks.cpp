@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <utility>
 
 #include "model/ListUtils.h"
 #include "x86/OperandInfo.h"
@@ -12,7 +11,9 @@ namespace pellork {
 namespace {
 [[noreturn]] [[gnu::cold]] void annotatedTooEarly() { internal("isOriginalInsn"); }
 
-// isOriginalInsn, inlined where the block stages test every line.
+// Whether a line is an instruction of the input (not one the program made):
+// a Real line whose instruction may still be annotated. The failure keeps
+// the name it is reported by.
 inline bool originalInsn(const AsmLine& l) {
     const Real* r = std::get_if<Real>(&l);
     if (!r) return false;
@@ -24,19 +25,6 @@ inline bool originalInsn(const AsmLine& l) {
         annotatedTooEarly();
     return true;
 }
-}  // namespace
-
-bool isOriginalInsn(const AsmLine& l) { return originalInsn(l); }
-
-Generator<BasicBlock> singletonGroups(Generator<AsmLine> lines) {
-    while (auto l = lines.pull()) {
-        BasicBlock b;
-        b.push_back(std::move(*l));
-        co_yield std::move(b);
-    }
-}
-
-namespace {
 
 // Whether line l joins a block whose last Real line is `last` (null while the
 // block has none). The tests run in a fixed order so that a broken annotation
@@ -77,15 +65,5 @@ Generator<BasicBlock> merge_bbs(Generator<AsmLine> lines) {
     }
     if (!current.empty()) co_yield std::move(current);
 }
-
-namespace {
-// The lines of the groups, in order: merging groups is merging their lines.
-Generator<AsmLine> groupLines(Generator<BasicBlock> groups) {
-    while (BasicBlock* g = groups.pull())
-        for (AsmLine& l : *g) co_yield std::move(l);
-}
-}  // namespace
-
-Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups) { return merge_bbs(groupLines(std::move(groups))); }
 
 }  // namespace pellork

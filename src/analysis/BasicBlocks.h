@@ -7,15 +7,12 @@
 
 namespace pellork {
 
-bool isOriginalInsn(const AsmLine& l);
 // The number of input instructions in a block, as its count increment adds
 // them up.
 std::int32_t originalInsnCount(const BasicBlock& b);
-// Each simplified line wrapped as a one-line group, as merge_bbs takes them.
-Generator<BasicBlock> singletonGroups(Generator<AsmLine> lines);
-Generator<BasicBlock> merge_bbs(Generator<BasicBlock> groups);
-// The same grouping over lines, each line taken as a group of its own (what
-// the main flow gives it), without building the one-line groups.
+// The simplified lines grouped into blocks: a pseudo-op stays in the block
+// it follows, and an input instruction joins it behind an input instruction
+// that does not end a block; every other line begins a new block.
 Generator<BasicBlock> merge_bbs(Generator<AsmLine> lines);
 
 }  // namespace pellork

@@ -50,9 +50,9 @@ TEST(Annotate, InputInstructionsGetTheirAccesses) {
 }
 
 TEST(Annotate, TheSimplifiersInstructionsAreAnnotatedLikeInputOnes) {
-    std::vector<AsmLine> lines = drain(annotate(use_bb(merge_bbs(singletonGroups(simpl_wrk(
+    std::vector<AsmLine> lines = drain(annotate(use_bb(merge_bbs(simpl_wrk(
         0, replay(std::vector<AsmLine>{real(1, O::O_rep), real(1, O::O_stosb), real(2, O::O_leave),
-                                       real(3, O::O_popl, {reg(R::EBP)})})))))));
+                                       real(3, O::O_popl, {reg(R::EBP)})}))))));
     std::vector<std::string> annotatedTexts;
     for (const auto& l : lines)
         if (const Real* r = std::get_if<Real>(&l))

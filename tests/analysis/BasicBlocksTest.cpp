@@ -18,11 +18,11 @@ using R = Register;
 using O = Opcode;
 
 std::vector<BasicBlock> blocksOf(std::vector<AsmLine> ls) {
-    return drain(merge_bbs(singletonGroups(replay(std::move(ls)))));
+    return drain(merge_bbs(replay(std::move(ls))));
 }
 
 std::vector<AsmLine> withCounts(std::vector<AsmLine> ls) {
-    return drain(use_bb(merge_bbs(singletonGroups(replay(std::move(ls))))));
+    return drain(use_bb(merge_bbs(replay(std::move(ls)))));
 }
 
 // The final text of each block, one string per block with lines joined by "|".
@@ -41,12 +41,13 @@ std::vector<std::string> blockTexts(const std::vector<BasicBlock>& bs) {
 
 const std::string kInternal = "\npellork: Internal error: ";
 
-TEST(BasicBlocks, IsOriginalInsnTellsInputInstructions) {
-    EXPECT_FALSE(isOriginalInsn(pseudo(1, "\t.text")));
-    EXPECT_FALSE(isOriginalInsn(label(1, "f:")));
-    EXPECT_FALSE(isOriginalInsn(made(1, O::O_pushfl)));
-    EXPECT_TRUE(isOriginalInsn(real(1, O::O_ret)));
-    EXPECT_EQ(failureOf([] { isOriginalInsn(annotated(1, O::O_ret, {}, {AnnC{"x"}})); }),
+// A block's count takes its input instructions only: not pseudo-ops,
+// labels or the instructions the program made.
+TEST(BasicBlocks, CountTakesInputInstructionsOnly) {
+    EXPECT_EQ(originalInsnCount({}), 0);
+    EXPECT_EQ(originalInsnCount({pseudo(1, "\t.text"), label(1, "f:"), made(1, O::O_pushfl)}), 0);
+    EXPECT_EQ(originalInsnCount({pseudo(1, "\t.text"), real(1, O::O_ret), made(1, O::O_pushfl), real(2, O::O_nop)}), 2);
+    EXPECT_EQ(failureOf([] { originalInsnCount({real(1, O::O_nop), annotated(1, O::O_ret, {}, {AnnC{"x"}})}); }),
               kInternal + "isOriginalInsn\n");
 }
 
@@ -112,6 +113,10 @@ TEST(BasicBlocks, WhereBlocksEnd) {
         {"after sarw, not after sarl",
          {real(1, O::O_sarl, {reg(R::EAX)}), real(2, O::O_sarw, {reg(R::AX)}), mov(3)}, {2, 1}},
         {"a pseudo-op does not split", {mov(1), pseudo(2, ".stabn 68,0,3,.LM1"), mov(3)}, {3}},
+        {"a pseudo-op, then instructions up to ret",
+         {mov(1), pseudo(1, "p"), real(2, O::O_addl, {reg(R::EAX), reg(R::EBX)}), real(3, O::O_ret),
+          real(4, O::O_nop)},
+         {4, 1}},
         {"a label does, and stands alone", {mov(1), label(2, ".L3:"), mov(3)}, {1, 1, 1}},
         {"an instruction never joins a block without one", {pseudo(1, "\t.text"), mov(2)}, {1, 1}},
         {"a made instruction keeps its pseudo-ops",
@@ -131,22 +136,13 @@ TEST(BasicBlocks, WhereBlocksEnd) {
     }
 }
 
-TEST(BasicBlocks, GroupsAreJoinedAsOneSequenceOfLines) {
-    std::vector<BasicBlock> groups = {
-        {real(1, O::O_movl, {reg(R::EAX), reg(R::EBX)}), pseudo(1, "p")},
-        {real(2, O::O_addl, {reg(R::EAX), reg(R::EBX)}), real(3, O::O_ret), real(4, O::O_nop)},
-    };
-    EXPECT_EQ(blockTexts(drain(merge_bbs(replay(groups)))),
-              (std::vector<std::string>{"\tmovl %eax,%ebx|p|\taddl %eax,%ebx|\tret", "\tnop"}));
-}
-
 TEST(BasicBlocks, SimplifiedLoopsAndLeaveAreCounted) {
     std::vector<AsmLine> simplified = drain(simpl_wrk(
         0, replay(std::vector<AsmLine>{
                real(1, O::O_movl, {reg(R::EAX), reg(R::ECX)}), real(2, O::O_rep),
                real(2, O::O_movsl), real(3, O::O_pushl, {reg(R::EBX)}), real(4, O::O_leave),
                real(5, O::O_ret)})));
-    std::vector<AsmLine> out = drain(use_bb(merge_bbs(singletonGroups(replay(simplified)))));
+    std::vector<AsmLine> out = drain(use_bb(merge_bbs(replay(simplified))));
     EXPECT_EQ(finalTexts(out), (std::vector<std::string>{
                                    "\tpushfl",
                                    "\taddl $1,zorvane_icount",
@@ -204,7 +200,7 @@ TEST(BasicBlocks, HoldsOneBlockAtATime) {
         real(1, O::O_movl, {reg(R::EAX), reg(R::EBX)}), real(2, O::O_call, {sym("f")}),
         real(3, O::O_movl, {reg(R::EAX), reg(R::EBX)}), real(4, O::O_ret), real(5, O::O_nop),
     };
-    Generator<AsmLine> g = use_bb(merge_bbs(singletonGroups(counted(in, pulled))));
+    Generator<AsmLine> g = use_bb(merge_bbs(counted(in, pulled)));
     ASSERT_TRUE(g.next());  // the first increment needs the whole first block
     EXPECT_EQ(pulled, 3);   // and the line that closes it
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(g.next());
