@@ -205,15 +205,6 @@ const OperandInfo& getOperandInfo(Opcode op) {
     return index.get(op);
 }
 
-bool isMemOp(const Operand& o) {
-    switch (memTest(o)) {
-        case MemTest::NotMemory: return false;
-        case MemTest::Memory: return true;
-        case MemTest::Undecidable: break;
-    }
-    incomplete(kStarText);
-}
-
 SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
     static const OperandInfo special = OI_Special{};
     const SpecialRule rule = specialRule(op);

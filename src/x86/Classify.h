@@ -50,8 +50,6 @@ private:
 // an opcode without a rule fails as unclassifiable.
 SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands);
 
-bool isMemOp(const Operand& o);
-
 // Whether annotation number `index` of an instruction with opcode `op` is one
 // of the implicit stack accesses (4(%esp) or 8(%esp)) that the stack rules of
 // pushl, call, popl and ret add, as opposed to an operand the instruction names.

@@ -267,13 +267,28 @@ TEST(Classify, FailureBehindAccessesIsDeferred) {
     }
 }
 
+// The memory test of an operand, seen through a load into a register: a
+// symbol, a displaced and a plain address are memory and read, a register
+// and an immediate are not, and an indirect operand cannot be decided.
 TEST(Classify, MemoryTests) {
-    EXPECT_TRUE(isMemOp(sym("x")));
-    EXPECT_TRUE(isMemOp(at("8", R::EBP)));
-    EXPECT_TRUE(isMemOp(ind(R::EAX)));
-    EXPECT_FALSE(isMemOp(reg(R::EAX)));
-    EXPECT_FALSE(isMemOp(imm("1")));
-    EXPECT_EQ(failureOf([] { isMemOp(star(at("8", R::EBP))); }), kStar);
+    const struct {
+        Operand source;
+        const char* accesses;
+    } cases[] = {
+        {sym("x"), "R4 x"},
+        {at("8", R::EBP), "R4 8(%ebp)"},
+        {ind(R::EAX), "R4 (%eax)"},
+        {reg(R::EAX), ""},
+        {imm("1"), ""},
+    };
+    for (const auto& c : cases) {
+        const Ops ops = {c.source, reg(R::EBX)};
+        SCOPED_TRACE(debugText(O::O_movl, ops));
+        SomeAnns result = classify(O::O_movl, ops);
+        EXPECT_EQ(describe(result.anns), c.accesses);
+        EXPECT_FALSE(result.pending);
+    }
+    EXPECT_EQ(failureOf([] { classify(O::O_movl, {star(at("8", R::EBP)), reg(R::EBX)}); }), kStar);
 }
 
 // Which annotations the stack rules add, by position; must follow the rule,
