@@ -41,8 +41,6 @@ inline constexpr Token LMinus{TokenKind::LMinus, {}};
 inline constexpr Token LStar{TokenKind::LStar, {}};
 inline constexpr Token LDollar{TokenKind::LDollar, {}};
 
-inline bool eqToken(const Token& a, const Token& b) { return a == b; }
-
 // The tokens of one statement, lexed in full. When the statement holds a
 // character that begins no token, the list ends there with a pending lexical
 // error, raised only when a parser asks for the token at that place. A
@@ -107,33 +105,6 @@ inline constexpr std::nullopt_t PFail = std::nullopt;
 
 // ---------------------------------------------------------------- combinators
 
-// Consumes nothing, never fails; its value is the empty list.
-template <class V>
-auto pEmpty() {
-    return [](const Tokens&, std::size_t i) -> ParseResult<std::vector<V>> {
-        return POk<std::vector<V>>{{}, i};
-    };
-}
-
-// An LName whose text is exactly n gives v.
-template <class V>
-auto pNameIs(std::string n, V v) {
-    return [n = std::move(n), v = std::move(v)](const Tokens& ts, std::size_t i) -> ParseResult<V> {
-        const Token* t = ts.at(i);
-        if (t && t->kind == TokenKind::LName && t->text == n) return POk<V>{v, i + 1};
-        return PFail;
-    };
-}
-
-// The front token is the given punctuation token; its value is nothing.
-inline auto pPunct(TokenKind k) {
-    return [k](const Tokens& ts, std::size_t i) -> ParseResult<std::monostate> {
-        const Token* t = ts.at(i);
-        if (t && t->kind == k) return POk<std::monostate>{{}, i + 1};
-        return PFail;
-    };
-}
-
 // Ordered, committing choice: q is tried only when p fails on the same tokens.
 template <class P, class Q>
 auto pAlt(P p, Q q) {
@@ -153,24 +124,8 @@ auto pAlts(P p, Q q, Rest... rest) {
     return pAlts(pAlt(std::move(p), std::move(q)), std::move(rest)...);
 }
 
-// Greedy repetition; never fails, never gives a match back.
-template <class P>
-auto pStar(P p) {
-    return [p = std::move(p)](const Tokens& ts, std::size_t i) {
-        using V = std::decay_t<decltype(p(ts, i)->value)>;
-        std::vector<V> out;
-        for (;;) {
-            auto r = p(ts, i);
-            if (!r) break;
-            out.push_back(std::move(r->value));
-            i = r->rest;
-        }
-        return ParseResult<std::vector<V>>(POk<std::vector<V>>{std::move(out), i});
-    };
-}
-
 // Zero or more items separated by LComma, as the ordered choice of: two or
-// more items (p, LComma, pStar of (p LComma), p); one item; none. Never
+// more items (p, LComma, any number of (p LComma), p); one item; none. Never
 // fails; a trailing comma stays unread.
 //
 // p is deterministic, so where the choice would parse the same item again

@@ -43,23 +43,8 @@ void printPreLine(TextBuffer& b, const PreLine& p);
 void writeFinalInsnLine(TextBuffer& b, const Insn& i);
 
 // The printed forms as strings.
-inline std::string ppConst(PPMode, const Const& c) {
-    return toText([&](TextBuffer& b) { printConst(b, c); });
-}
-inline std::string ppSignedFormula(PPMode, const SignedFormula& f) {
-    return toText([&](TextBuffer& b) { printSignedFormula(b, f); });
-}
-inline std::string ppUnsignedFormula(PPMode, const UnsignedFormula& f) {
-    return toText([&](TextBuffer& b) { printUnsignedFormula(b, f); });
-}
-inline std::string ppAddrMode(const AddrMode& a) {
-    return toText([&](TextBuffer& b) { printAddrMode(b, a); });
-}
 inline std::string ppOperand(PPMode, const Operand& o) {
     return toText([&](TextBuffer& b) { printOperand(b, o); });
-}
-inline std::string ppAnnotation(PPMode, const Annotation& a) {
-    return toText([&](TextBuffer& b) { printAnnotation(b, a); });
 }
 inline std::string ppInsn(PPMode m, const AnnotationSet& anns, Opcode op, const std::vector<Operand>& ops) {
     return toText([&](TextBuffer& b) { printInsn(b, m, anns, op, ops); });

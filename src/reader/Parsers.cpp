@@ -115,8 +115,8 @@ ParseResult<SignedFormula> pNegTerm(const Tokens& ts, std::size_t i) {
 
 const auto pSignedTerm = pAlts(pPosTerm, pNegTerm);
 
-// The first term, then as many signed terms as follow: pStar of
-// pSignedTerm, collected straight into the constant's own list.
+// The first term, then as many signed terms as follow (a greedy repetition
+// of pSignedTerm), collected straight into the constant's own list.
 ParseResult<Const> constFrom(SignedFormula first, const Tokens& ts, std::size_t i) {
     std::vector<SignedFormula> terms;
     terms.push_back(std::move(first));
@@ -263,8 +263,6 @@ ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i) {
 }
 
 ParseResult<Const> pConst(const Tokens& ts, std::size_t i) { return pConstChoice(ts, i); }
-
-ParseResult<AddrMode> pAddrMode(const Tokens& ts, std::size_t i) { return pAddrModeChoice(ts, i); }
 
 ParseResult<Operand> pOperand(const Tokens& ts, std::size_t i) {
     Nest nest;

@@ -21,7 +21,6 @@ const OpcodeIndex& opcodeIndex();
 ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i);
 ParseResult<UnsignedFormula> pUF(const Tokens& ts, std::size_t i);
 ParseResult<Const> pConst(const Tokens& ts, std::size_t i);
-ParseResult<AddrMode> pAddrMode(const Tokens& ts, std::size_t i);
 ParseResult<Operand> pOperand(const Tokens& ts, std::size_t i);
 ParseResult<std::vector<Operand>> pOperands(const Tokens& ts, std::size_t i);
 

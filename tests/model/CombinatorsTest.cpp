@@ -44,8 +44,8 @@ TEST(Tokens, EqualityByKindAndExactText) {
     EXPECT_NE(LNum("1"), LName("1"));
     const Token puncts[] = {LComma, LLParen, LRParen, LPlus, LMinus, LStar, LDollar};
     for (const Token& a : puncts)
-        for (const Token& b : puncts) EXPECT_EQ(eqToken(a, b), &a == &b);
-    EXPECT_FALSE(eqToken(LComma, LName(",")));
+        for (const Token& b : puncts) EXPECT_EQ(a == b, &a == &b);
+    EXPECT_FALSE(LComma == LName(","));
 }
 
 TEST(Combinators, AltTakesSecondOnlyWhenFirstFails) {
@@ -82,26 +82,6 @@ TEST(Combinators, AltsTakesFirstSuccessInListOrder) {
     EXPECT_FALSE(pAlts(pTwoNames, pName)(toks({LComma}), 0));
 }
 
-TEST(Combinators, StarIsGreedyAndNeverFails) {
-    struct Row {
-        std::vector<Token> in;
-        std::string values;
-        std::size_t rest;
-    };
-    const Row rows[] = {
-        {{LName("a"), LName("b"), LComma, LName("c")}, "a;b;", 2},
-        {{LComma, LName("a")}, "", 0},
-        {{}, "", 0},
-    };
-    for (const Row& row : rows) {
-        Tokens ts = toks(row.in);
-        auto r = pStar(pName)(ts, 0);
-        ASSERT_TRUE(r);
-        EXPECT_EQ(joined(r->value), row.values);
-        EXPECT_EQ(r->rest, row.rest);
-    }
-}
-
 TEST(Combinators, CommaListRows) {
     struct Row {
         std::vector<Token> in;
@@ -128,26 +108,11 @@ TEST(Combinators, CommaListRows) {
     }
 }
 
-TEST(Combinators, NameIsMatchesExactTextOfAnLName) {
-    auto p = pNameIs(std::string("movl"), 7);
-    Tokens hit = toks({LName("movl"), LReg("%eax")});
-    auto r = p(hit, 0);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->value, 7);
-    EXPECT_EQ(r->rest, 1u);
-    for (const Token& t : {LName("movw"), LName("MOVL"), LName("movll"), LReg("movl"), LLabel("movl")})
-        EXPECT_FALSE(p(toks({t}), 0));
-    EXPECT_FALSE(p(toks({}), 0));
-}
-
 TEST(Combinators, PendingLexicalErrorRaisedOnlyWhenReached) {
     Tokens ts(std::vector<Token>{LName("a"), LComma, LName("b")}, std::string("lexical error on: `?'"));
     // Nothing asks for the token behind "a": no error.
     auto one = pName(ts, 0);
     ASSERT_TRUE(one);
-    auto empty = pEmpty<int>()(ts, 3);
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->rest, 3u);
     // The comma list asks behind its last item, where the bad character is.
     try {
         pCommaList(pName)(ts, 0);
