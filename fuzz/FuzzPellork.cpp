@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -225,6 +226,14 @@ ReadRun drainReader(pellork::Generator<pellork::AsmLine> g) {
     return r;
 }
 
+// The direct reader's instruction, or nothing when it leaves the text to the
+// general reader.
+std::optional<pellork::Insn> fastInsn(std::string_view text) {
+    pellork::Insn insn;
+    if (!pellork::fastInsnInto(text, insn)) return std::nullopt;
+    return insn;
+}
+
 void checkReaders(const uint8_t* text, size_t size) {
     const std::string_view all(reinterpret_cast<const char*>(text), size);
     for (size_t start = 0; start <= all.size();) {
@@ -233,7 +242,7 @@ void checkReaders(const uint8_t* text, size_t size) {
         for (const pellork::PreLine& p : pellork::preparseLine(1, all.substr(start, nl - start))) {
             if (!std::holds_alternative<pellork::PreReal>(p)) continue;
             const std::string& s = p.text();
-            const std::optional<pellork::Insn> fast = pellork::fastInsn(s);
+            const std::optional<pellork::Insn> fast = fastInsn(s);
             if (!fast) continue;
             try {
                 if (!(pellork::parseInsnGeneral(1, s) == *fast)) mismatch("direct reader differs", s);

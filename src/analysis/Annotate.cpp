@@ -1,7 +1,5 @@
 #include "analysis/Annotate.h"
 
-#include <utility>
-
 #include "x86/Classify.h"
 
 namespace pellork {
@@ -12,11 +10,6 @@ void annotateInPlace(AsmLine& l) {
     // Whatever list the instruction held is replaced. A failure found behind
     // some accesses stays pending inside the set until something walks there.
     r->insn.anns = classify(r->insn.op, r->insn.operands);
-}
-
-AsmLine annotateLine(AsmLine l) {
-    annotateInPlace(l);
-    return l;
 }
 
 // Each line is classified as it is pulled: every consumer pulls a line at the

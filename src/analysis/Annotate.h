@@ -8,7 +8,6 @@ namespace pellork {
 // Classifies the line where it is held. Directives, labels and the
 // instructions the program made itself are left as they are.
 void annotateInPlace(AsmLine& l);
-AsmLine annotateLine(AsmLine l);
 Generator<AsmLine> annotate(Generator<AsmLine> lines);
 
 }  // namespace pellork

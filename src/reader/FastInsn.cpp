@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -281,12 +282,6 @@ bool fastInsnInto(std::string_view text, Insn& out) {
     static const RegisterIndex& registers = registerIndex();
     static const OpcodeIndex& opcodes = opcodeIndex();
     return FastReader(text, constCache(), registers, opcodes).statement(out);
-}
-
-std::optional<Insn> fastInsn(std::string_view text) {
-    Insn insn;
-    if (!fastInsnInto(text, insn)) return std::nullopt;
-    return insn;
 }
 
 }  // namespace pellork

@@ -138,16 +138,6 @@ SpecialRule specialRule(Opcode op) {
     return r ? r->row.special : kNoRule;
 }
 
-const std::vector<Opcode>& blockContinuingOpcodes() {
-    static const std::vector<Opcode> set = [] {
-        std::vector<Opcode> v;
-        for (int o = 0; o < kOpcodeCount; ++o)
-            if (kRecords[o].continuesBlock) v.push_back(opcodeFromOrdinal(o));
-        return v;
-    }();
-    return set;
-}
-
 bool continuesBlock(Opcode op) {
     const Record* r = recordOf(op);
     return r && r->continuesBlock;

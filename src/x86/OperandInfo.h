@@ -51,10 +51,8 @@ struct SpecialRule {
 };
 SpecialRule specialRule(Opcode op);
 
-// The 67 opcodes after which the next instruction stays in the same basic
-// block, in declaration order.
-const std::vector<Opcode>& blockContinuingOpcodes();
-// Whether op is one of them (a lookup by ordinal).
+// Whether the next instruction after op stays in the same basic block (true
+// of 67 opcodes; a lookup by ordinal).
 bool continuesBlock(Opcode op);
 
 // Number of operands an effect alternative takes.

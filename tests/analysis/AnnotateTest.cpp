@@ -18,6 +18,12 @@ using O = Opcode;
 
 Operand espSlot(const char* disp) { return mem(disp, R::ESP); }
 
+// The line as the annotation stage leaves it.
+AsmLine annotateLine(AsmLine l) {
+    annotateInPlace(l);
+    return l;
+}
+
 const std::vector<Annotation>& annsOfLine(const AsmLine& l) {
     return annsOf(std::get<Real>(l).insn.anns);
 }

@@ -10,8 +10,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/Pretty.h"
@@ -25,6 +27,17 @@ namespace pellork {
 namespace {
 
 const std::string kSource = PELLORK_SOURCE_DIR;
+
+// The direct reader's instruction, or nothing when it leaves the text to the
+// general reader; a text it does not take leaves the instruction it was
+// given as it was.
+std::optional<Insn> fastInsn(std::string_view text) {
+    const Insn before{DontAnnMe{}, Opcode::O_nop, {OP_REG{Register::EAX}}};
+    Insn insn = before;
+    if (fastInsnInto(text, insn)) return insn;
+    EXPECT_EQ(insn, before) << "`" << text << "'";
+    return std::nullopt;
+}
 
 // The general reader's result: the instruction, or the failure message.
 struct Outcome {

@@ -165,15 +165,15 @@ constexpr std::string_view kContinuing[] = {
     "fnstsw", "fstpl",  "fstp",   "fsubrl", "fldl",   "faddl", "fsubl",
 };
 
-TEST(BlockContinuation, SixtySevenDistinctMembersInDeclarationOrder) {
-    const auto& set = blockContinuingOpcodes();
-    ASSERT_EQ(set.size(), 67u);
-    EXPECT_EQ(std::set<Opcode>(set.begin(), set.end()).size(), 67u);
-    EXPECT_TRUE(std::is_sorted(set.begin(), set.end(),
-                               [](Opcode a, Opcode b) { return ordinal(a) < ordinal(b); }));
-    std::set<std::string_view> listed;
-    for (Opcode op : set) listed.insert(opcodeMnemonic(op));
-    EXPECT_EQ(listed, std::set<std::string_view>(std::begin(kContinuing), std::end(kContinuing)));
+TEST(BlockContinuation, SixtySevenDistinctMembers) {
+    std::set<std::string_view> members;
+    for (int i = 0; i < kOpcodeCount; ++i) {
+        const Opcode op = opcodeFromOrdinal(i);
+        if (continuesBlock(op)) members.insert(opcodeMnemonic(op));
+    }
+    EXPECT_EQ(members.size(), 67u);
+    EXPECT_EQ(std::set<std::string_view>(std::begin(kContinuing), std::end(kContinuing)).size(), 67u);
+    EXPECT_EQ(members, std::set<std::string_view>(std::begin(kContinuing), std::end(kContinuing)));
 }
 
 TEST(BlockContinuation, MembershipFollowsTheListExactly) {
