@@ -203,8 +203,6 @@ public:
     bool isCC() const { return p_ != nullptr; }
     // The CC, or null for NoCC.
     const CC* ifCC() const { return p_ ? &p_->cc : nullptr; }
-    // Whether the two are the very same shared value (both NoCC included).
-    bool sameAs(const CostCentre& o) const { return p_ == o.p_; }
 
     // NoCC equals NoCC; two CCs compare their fields in order (so reading
     // both line numbers once the files agree), even when they are one value.

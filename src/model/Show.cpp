@@ -114,14 +114,6 @@ void printIntTriple(TextBuffer& b, const std::array<std::int32_t, 3>& t) {
     b.commit(putTriple(b.room(b.cursor(), kTripleBound), digitsOf(t[0]), digitsOf(t[1]), digitsOf(t[2])));
 }
 
-std::string_view showRegister(Register r) {
-    static constexpr std::string_view kNames[kRegisterCount] = {
-        "EAX", "EBX", "ECX", "EDX", "EDI", "ESI", "EBP", "ESP", "AX",   "BX",   "CX",
-        "DX",  "SI",  "DI",  "BP",  "AL",  "BL",  "CL",  "DL",  "AH",   "BH",   "CH",
-        "DH",  "ST_0", "ST_1", "ST_2", "ST_3", "ST_4", "ST_5", "ST_6", "ST_7"};
-    return kNames[static_cast<int>(r)];
-}
-
 std::string_view showOpcode(Opcode op) { return opcodeName(op); }
 
 }  // namespace pellork

@@ -80,8 +80,6 @@ inline std::string showCostCentre(const CostCentre& cc) {
 inline std::string showIntTriple(const std::array<std::int32_t, 3>& t) {
     return toText([&](TextBuffer& b) { printIntTriple(b, t); });
 }
-// The register's alternative name: "EAX" ... "ST_7".
-std::string_view showRegister(Register r);
 // The opcode's alternative name: "O_movl"; never parenthesised.
 std::string_view showOpcode(Opcode op);
 

@@ -25,15 +25,6 @@ const std::vector<std::pair<std::string, Register>>& registerTable() {
     return table;
 }
 
-const std::vector<std::string>& regNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        for (const auto& [name, reg] : registerTable()) v.push_back(name);
-        return v;
-    }();
-    return names;
-}
-
 // A register text of up to 7 bytes packs into one key (PackedName.h); the
 // keys of the table are indexed once.
 const RegisterIndex& registerIndex() {

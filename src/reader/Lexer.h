@@ -15,7 +15,6 @@ namespace pellork {
 
 // The 32 register names the reader accepts, in table order.
 const std::vector<std::pair<std::string, Register>>& registerTable();
-const std::vector<std::string>& regNames();
 
 // The register of the first table entry named exactly `text`, or nothing.
 // Never fails: the lexer and the parsers use it while reading a statement;

@@ -7,9 +7,6 @@
 
 namespace pellork {
 
-bool isLetter(unsigned char c) { return charclass::has(static_cast<char>(c), charclass::kLetter); }
-bool identChar(unsigned char c) { return charclass::has(static_cast<char>(c), charclass::kIdent); }
-
 namespace {
 
 PreLine makeLine(Cut::Kind kind, std::int32_t n, std::string text) {

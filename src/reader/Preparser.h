@@ -13,8 +13,6 @@
 
 namespace pellork {
 
-bool isLetter(unsigned char c);     // A-Z a-z 192-214 216-246 248-255
-bool identChar(unsigned char c);    // letters, digits, '.', '_'
 
 // Appends the statements of one line text to out.
 void preparseLine(std::int32_t n, std::string_view s, std::vector<PreLine>& out);

@@ -111,8 +111,10 @@ TEST(CostCentres, OneCostCentreUntilTheStateChanges) {
     const CostCentre& a = std::get<Real>(out[1]).cc;
     const CostCentre& b = std::get<Real>(out[4]).cc;
     const CostCentre& c = std::get<Real>(out[6]).cc;
-    EXPECT_TRUE(a.sameAs(b));
-    EXPECT_FALSE(b.sameAs(c));
+    // One shared value: the same CC in both.
+    ASSERT_TRUE(a.isCC());
+    EXPECT_EQ(a.ifCC(), b.ifCC());
+    EXPECT_NE(b.ifCC(), c.ifCC());
     EXPECT_EQ(ppCostCentre(b), "_unknown_file_:3 _unknown_function_");
     EXPECT_EQ(ppCostCentre(c), "_unknown_file_:4 _unknown_function_");
 }

@@ -40,8 +40,6 @@ TEST(ShowForms, CostCentresTriplesRegistersOpcodes) {
     EXPECT_EQ(showIntTriple({0, -3, 1}), "(0,-3,1)");
     EXPECT_EQ(showIntArg(-3), "(-3)");
     EXPECT_EQ(showIntArg(0), "0");
-    EXPECT_EQ(showRegister(Register::EAX), "EAX");
-    EXPECT_EQ(showRegister(Register::ST_7), "ST_7");
     EXPECT_EQ(showOpcode(Opcode::O_setcb), "O_setcb");
 }
 

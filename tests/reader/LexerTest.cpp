@@ -89,7 +89,6 @@ TEST(Lexer, RegisterTable) {
         Register want = static_cast<Register>(k <= 24 ? std::min<std::size_t>(k, 23) : k - 1);
         EXPECT_EQ(t[k].second, want) << t[k].first;
         EXPECT_EQ(lookupReg(t[k].first), want) << t[k].first;
-        EXPECT_EQ(regNames()[k], t[k].first);
     }
     for (const char* s : {"%sp", "%EAX", "%st(8)", "%st(12)", "%st(", "%st()", "%st(1", "eax", "%eax ",
                           "", "%e", "%st(0)x", "%ea\0x"})

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Pretty.h"
+#include "reader/CharClass.h"
 #include "reader/Preparser.h"
 
 namespace pellork {
@@ -63,8 +64,8 @@ TEST(Preparser, CharacterClasses) {
         const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                             (c >= 192 && c <= 255 && c != 215 && c != 247);
         EXPECT_EQ(isWhite(u), white) << c;
-        EXPECT_EQ(isLetter(u), letter) << c;
-        EXPECT_EQ(identChar(u), letter || (c >= '0' && c <= '9') || c == '.' || c == '_') << c;
+        EXPECT_EQ(charclass::has(static_cast<char>(u), charclass::kLetter), letter) << c;
+        EXPECT_EQ(charclass::has(static_cast<char>(u), charclass::kIdent), letter || (c >= '0' && c <= '9') || c == '.' || c == '_') << c;
     }
 }
 
