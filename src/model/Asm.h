@@ -32,9 +32,6 @@ struct PreLabel { std::int32_t line; std::string text; };
 struct PreReal { std::int32_t line; std::string text; };
 struct PreLine : std::variant<PrePseudo, PreLabel, PreReal> {
     using variant::variant;
-    std::int32_t lineNo() const {
-        return std::visit([](const auto& x) { return x.line; }, *this);
-    }
     const std::string& text() const {
         return std::visit([](const auto& x) -> const std::string& { return x.text; }, *this);
     }

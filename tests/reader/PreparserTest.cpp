@@ -12,6 +12,11 @@
 namespace pellork {
 namespace {
 
+// The line number a statement carries, whatever its kind.
+std::int32_t lineNo(const PreLine& l) {
+    return std::visit([](const auto& x) { return x.line; }, l);
+}
+
 // "preL: main:" and the like, one per statement, joined by '|'.
 std::string shown(const std::vector<PreLine>& ls) {
     std::string s;
@@ -77,7 +82,7 @@ Generator<std::pair<std::int32_t, std::string>> numbered(std::vector<std::string
 TEST(Preparser, StreamKeepsLineNumbersAndOrder) {
     auto out = drain(preparse(numbered({"main:", "", "\tpushl %ebp ; ret", "  ", "\t.text", "x: y:"})));
     std::string s;
-    for (const auto& l : out) s += std::to_string(l.lineNo()) + " " + ppPreLine(l) + "|";
+    for (const auto& l : out) s += std::to_string(lineNo(l)) + " " + ppPreLine(l) + "|";
     EXPECT_EQ(s, "1 preL: main:|3 preR: pushl %ebp |3 preR: ret|5 preP: \t.text|6 preL: x:|6 preL: y:|");
 }
 
@@ -87,8 +92,8 @@ TEST(Preparser, HugeLinesSplitWithoutRecursion) {
     auto ls = drain(preparse(numbered({labels, std::string(1000000, ';') + "ret"})));
     ASSERT_EQ(ls.size(), 2000001u);
     EXPECT_EQ(shown({ls[0], ls[999999], ls[1000000], ls[2000000]}), "preL: a:|preL: a:|preR: |preR: ret|");
-    EXPECT_EQ(ls[999999].lineNo(), 1);
-    EXPECT_EQ(ls[2000000].lineNo(), 2);
+    EXPECT_EQ(lineNo(ls[999999]), 1);
+    EXPECT_EQ(lineNo(ls[2000000]), 2);
 }
 
 }  // namespace
