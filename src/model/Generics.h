@@ -48,9 +48,6 @@ inline constexpr Token LDollar{TokenKind::LDollar, {}};
 class Tokens {
 public:
     Tokens() = default;
-    Tokens(const std::vector<Token>& toks, std::optional<std::string> lexError) : lexError_(std::move(lexError)) {
-        for (const Token& t : toks) push_back(t);
-    }
 
     void push_back(const Token& t) {
         if (n_ < kInline) inline_[n_] = t;
@@ -67,18 +64,11 @@ public:
         return nullptr;
     }
     std::size_t size() const { return n_; }
-    std::vector<Token> tokens() const {
-        std::vector<Token> out;
-        out.reserve(n_);
-        for (std::size_t i = 0; i < n_; ++i) out.push_back(*at(i));
-        return out;
-    }
     // Calls f on every token in order.
     template <class F>
     void forEach(F f) const {
         for (std::size_t i = 0; i < n_; ++i) f(i < kInline ? inline_[i] : heap_[i - kInline]);
     }
-    const std::optional<std::string>& lexError() const { return lexError_; }
 
 private:
     static constexpr std::size_t kInline = 16;

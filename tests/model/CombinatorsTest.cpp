@@ -27,9 +27,13 @@ ParseResult<std::string_view> pTwoNames(const Tokens& ts, std::size_t i) {
     return POk<std::string_view>{"two", b->rest};
 }
 
-Tokens toks(std::vector<Token> v) {
-    std::optional<std::string> noError;
-    return Tokens(std::move(v), std::move(noError));
+// A token list as the lexer builds it: the tokens, then the pending lexical
+// error if there is one.
+Tokens toks(const std::vector<Token>& v, std::optional<std::string> lexError = std::nullopt) {
+    Tokens ts;
+    for (const Token& t : v) ts.push_back(t);
+    if (lexError) ts.setLexError(std::move(*lexError));
+    return ts;
 }
 
 std::string joined(const std::vector<std::string_view>& xs) {
@@ -109,7 +113,7 @@ TEST(Combinators, CommaListRows) {
 }
 
 TEST(Combinators, PendingLexicalErrorRaisedOnlyWhenReached) {
-    Tokens ts(std::vector<Token>{LName("a"), LComma, LName("b")}, std::string("lexical error on: `?'"));
+    Tokens ts = toks({LName("a"), LComma, LName("b")}, std::string("lexical error on: `?'"));
     // Nothing asks for the token behind "a": no error.
     auto one = pName(ts, 0);
     ASSERT_TRUE(one);

@@ -18,6 +18,13 @@ struct Row {
     std::optional<std::string> error;   // the text of the lexical error, if any
 };
 
+// The tokens of the list, in order.
+std::vector<Token> listed(const Tokens& ts) {
+    std::vector<Token> out;
+    ts.forEach([&](const Token& t) { out.push_back(t); });
+    return out;
+}
+
 TEST(Lexer, TokensAndErrors) {
     const Row rows[] = {
         {"movl $-4,8(%ebp)",
@@ -58,8 +65,7 @@ TEST(Lexer, TokensAndErrors) {
     };
     for (const Row& row : rows) {
         const Tokens ts = lexer(row.text);
-        EXPECT_EQ(ts.tokens(), row.tokens) << row.text;
-        EXPECT_EQ(ts.lexError(), row.error) << row.text;
+        EXPECT_EQ(listed(ts), row.tokens) << row.text;
         // The error is raised when the position of the bad character is asked for.
         auto f = failureOf([&] { ts.at(ts.size()); });
         EXPECT_EQ(f, row.error ? std::optional<std::string>("\npellork: Bad input: " + *row.error + "\n")
