@@ -207,11 +207,12 @@ TEST(CcTable, LineNumberTextsShowAsTheirValues) {
                                             "2147483647", "-2147483648", "123456789"};
     std::vector<CostCentre> ccs;
     for (std::size_t i = 0; i < 40000; ++i)
-        ccs.push_back(CC{"f" + std::to_string(i % 3) + ".c", LineNumber::ofField(texts[(i * 7) % texts.size()]),
-                         "g" + std::to_string(i % 5)});
+        ccs.push_back(CC{std::string("f").append(std::to_string(i % 3)).append(".c"),
+                         LineNumber::ofField(texts[(i * 7) % texts.size()]),
+                         std::string("g").append(std::to_string(i % 5))});
     std::vector<std::string> t = table(ccs);
     std::vector<std::string> cooked;
-    for (const auto& p : cookPoints(ccs)) cooked.push_back("\t#    " + showIntTriple(p.triple()));
+    for (const auto& p : cookPoints(ccs)) cooked.push_back(std::string("\t#    ").append(showIntTriple(p.triple())));
     EXPECT_EQ(between(t, "\t# cooked source points:", "\t.data"), cooked);
 }
 
@@ -364,7 +365,7 @@ TEST(CcTable, BuilderNumbersNamesAsTheGeneralLists) {
     std::vector<std::string> files, funcs, cooked;
     for (const auto& f : fileNames(ccs)) files.push_back("\t#    " + f);
     for (const auto& g : nubFstParen(funcFiles)) funcs.push_back("\t#    " + g.second);
-    for (const auto& p : cookPoints(ccs)) cooked.push_back("\t#    " + showIntTriple(p.triple()));
+    for (const auto& p : cookPoints(ccs)) cooked.push_back(std::string("\t#    ").append(showIntTriple(p.triple())));
     ASSERT_EQ(files.size(), 5u);
     ASSERT_EQ(funcs.size(), 5u);
 
@@ -382,7 +383,7 @@ TEST(PointList, PointsAcrossBlocksComeBackAsPushed) {
     const std::int32_t n = 50000;
     for (std::int32_t i = 0; i < n; ++i) {
         const LineNumber line = i % 1000 == 7   ? LineNumber::ofField("zz")
-                                : i % 100 == 3 ? LineNumber::ofField("0" + std::to_string(i))
+                                : i % 100 == 3 ? LineNumber::ofField(std::string("0").append(std::to_string(i)))
                                                : LineNumber::ofInt(i * 3);
         points.push(i % 11, line, i % 13 + i / 1000);
     }

@@ -92,11 +92,11 @@ TEST(ShowForms, IntegerWritersAgreeWithTheGeneralForm) {
         TextBuffer printed(1);
         printed.put('x');
         printInt(printed, n);
-        EXPECT_EQ(printed.view(), "x" + general);
+        EXPECT_EQ(printed.view(), std::string("x").append(general));
         TextBuffer arg(1);
         arg.put('y');
         printIntArg(arg, n);
-        EXPECT_EQ(arg.view(), "y" + (n < 0 ? "(" + general + ")" : general));
+        EXPECT_EQ(arg.view(), std::string("y").append(n < 0 ? std::string("(").append(general).append(")") : general));
         EXPECT_EQ(showIntArg(n), arg.view().substr(1));
     }
     EXPECT_EQ(showIntTriple({INT32_MIN, 0, INT32_MAX}), "(-2147483648,0,2147483647)");
