@@ -298,7 +298,8 @@ void checkLevel2Text(const uint8_t* text, size_t size) {
         while (pellork::AsmLine* l = g.pull()) {
             const pellork::Pseudo* p = std::get_if<pellork::Pseudo>(l);
             if (p && pellork::isStabDirective(p->text)) continue;
-            lines.text += pellork::ppAsmLineFinal(*l);
+            lines.text += pellork::toText(
+                [&](pellork::TextBuffer& b) { pellork::printAsmLine(b, pellork::PPMode::PPFinal, *l); });
             lines.text += '\n';
         }
     } catch (const pellork::RunFailure& f) {

@@ -9,6 +9,7 @@
 #include "model/Asm.h"
 #include "model/Generator.h"
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 
 namespace pellork::testing {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
 #include "support/RunProgram.h"

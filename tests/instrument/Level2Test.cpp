@@ -10,6 +10,7 @@
 #include "model/ListUtils.h"
 #include "model/Output.h"
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 #include "x86/Classify.h"
 #include "Lines.h"
 

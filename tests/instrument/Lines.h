@@ -7,6 +7,7 @@
 #include "model/Asm.h"
 #include "model/Generator.h"
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 #include "reader/ParseStage.h"
 #include "x86/Classify.h"
 

@@ -3,6 +3,7 @@
 #include "model/Failure.h"
 #include "model/ListUtils.h"
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 
 using namespace pellork;
 

@@ -4,6 +4,7 @@
 
 #include "model/Text.h"
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 
 using namespace pellork;
 

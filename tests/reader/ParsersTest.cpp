@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 #include "reader/Lexer.h"
 #include "reader/Parsers.h"
 #include "reader/ReaderTestUtil.h"

@@ -10,6 +10,7 @@
 #include "model/Failure.h"
 #include "model/Generics.h"
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 
 namespace pellork {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Pretty.h"
+#include "support/PrettyForms.h"
 
 namespace pellork {
 namespace {
