@@ -90,12 +90,4 @@ Generator<T> replay(std::vector<T> values) {
     for (auto& v : values) co_yield std::move(v);
 }
 
-// Drains a stream into a vector.
-template <class T>
-std::vector<T> drain(Generator<T> g) {
-    std::vector<T> out;
-    while (auto v = g.next()) out.push_back(std::move(*v));
-    return out;
-}
-
 }  // namespace pellork

@@ -94,26 +94,6 @@ void printQuoted(TextBuffer& b, std::string_view s) {
     b.put('"');
 }
 
-void printShownCostCentre(TextBuffer& b, const CostCentre& cc) {
-    const CC* c = cc.ifCC();
-    if (!c) {
-        b.append("NoCC");
-        return;
-    }
-    // The line number is read first: a failure to read it leaves nothing.
-    const std::int32_t line = c->line.value();
-    b.append("CC ");
-    printQuoted(b, c->file);
-    b.put(' ');
-    printIntArg(b, line);
-    b.put(' ');
-    printQuoted(b, c->func);
-}
-
-void printIntTriple(TextBuffer& b, const std::array<std::int32_t, 3>& t) {
-    b.commit(putTriple(b.room(b.cursor(), kTripleBound), digitsOf(t[0]), digitsOf(t[1]), digitsOf(t[2])));
-}
-
 std::string_view showOpcode(Opcode op) { return opcodeName(op); }
 
 }  // namespace pellork

@@ -63,23 +63,10 @@ void printInt(TextBuffer& b, std::int32_t n);
 void printIntArg(TextBuffer& b, std::int32_t n);
 // Text between double quotes with the escapes of a string literal.
 void printQuoted(TextBuffer& b, std::string_view s);
-// "CC \"f\" 12 \"g\"" (line at argument position) or "NoCC".
-void printShownCostCentre(TextBuffer& b, const CostCentre& cc);
-// "(a,b,c)".
-void printIntTriple(TextBuffer& b, const std::array<std::int32_t, 3>& t);
 
 // The same forms as strings.
 std::string showInt(std::int32_t n);
 std::string showIntArg(std::int32_t n);
-inline std::string showQuoted(std::string_view s) {
-    return toText([&](TextBuffer& b) { printQuoted(b, s); });
-}
-inline std::string showCostCentre(const CostCentre& cc) {
-    return toText([&](TextBuffer& b) { printShownCostCentre(b, cc); });
-}
-inline std::string showIntTriple(const std::array<std::int32_t, 3>& t) {
-    return toText([&](TextBuffer& b) { printIntTriple(b, t); });
-}
 // The opcode's alternative name: "O_movl"; never parenthesised.
 std::string_view showOpcode(Opcode op);
 

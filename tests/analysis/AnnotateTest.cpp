@@ -8,6 +8,7 @@
 #include "analysis/Simplifier.h"
 #include "instrument/Level1.h"
 #include "model/ListUtils.h"
+#include "support/Drain.h"
 
 namespace pellork {
 namespace {

@@ -9,6 +9,7 @@
 #include "analysis/Lines.h"
 #include "analysis/Simplifier.h"
 #include "instrument/Level1.h"
+#include "support/Drain.h"
 
 namespace pellork {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "analysis/Lines.h"
 #include "support/StabSplit.h"
+#include "support/Drain.h"
 
 namespace pellork {
 namespace {

@@ -10,6 +10,7 @@
 #include "model/Generator.h"
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
+#include "support/Drain.h"
 
 namespace pellork::testing {
 

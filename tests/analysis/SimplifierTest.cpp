@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/Lines.h"
+#include "support/Drain.h"
 
 namespace pellork {
 namespace {

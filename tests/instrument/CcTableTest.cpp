@@ -7,6 +7,8 @@
 #include "support/CcTableLists.h"
 #include "Lines.h"
 #include "model/Show.h"
+#include "support/ShowForms.h"
+#include "support/Drain.h"
 
 using namespace pellork;
 using namespace pellork::testing;

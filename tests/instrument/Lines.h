@@ -10,6 +10,7 @@
 #include "support/PrettyForms.h"
 #include "reader/ParseStage.h"
 #include "x86/Classify.h"
+#include "support/Drain.h"
 
 namespace pellork::testing {
 

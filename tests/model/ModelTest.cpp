@@ -4,6 +4,7 @@
 #include "model/ListUtils.h"
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
+#include "support/Drain.h"
 
 using namespace pellork;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Show.h"
+#include "support/ShowForms.h"
 
 using namespace pellork;
 

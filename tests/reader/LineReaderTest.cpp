@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reader/LineReader.h"
+#include "support/Drain.h"
 
 using namespace pellork;
 

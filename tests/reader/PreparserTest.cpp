@@ -8,6 +8,7 @@
 #include "model/Pretty.h"
 #include "reader/CharClass.h"
 #include "reader/Preparser.h"
+#include "support/Drain.h"
 
 namespace pellork {
 namespace {
