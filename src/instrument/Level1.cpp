@@ -61,17 +61,25 @@ const std::vector<Insn>& accessIncrement(const Annotation& a) {
     unhandledCase("useIncAnns");
 }
 
+namespace {
+
+// The accesses of an instruction, every failure of them raised first: annsOf
+// walks the whole list, raising a failure pending behind the first access,
+// and the loop (its results dropped) fails on a comment among the accesses.
+// Only then does any increment of the line go out.
+inline const std::vector<Annotation>& checkedAccesses(const AnnotationSet& s) {
+    const std::vector<Annotation>& anns = annsOf(s);
+    for (const Annotation& a : anns) accessIncrement(a);
+    return anns;
+}
+
+}  // namespace
+
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines) {
     while (AsmLine* line = lines.pull()) {
         const Real* r = std::get_if<Real>(line);
         if (r && hasAccessAnn(r->insn.anns)) {
-            // Failures first, increments after: annsOf walks the whole list,
-            // raising a failure pending behind the first access, and the
-            // first loop (its results dropped) fails on a comment among the
-            // accesses; only then does any increment of this line go out.
-            const std::vector<Annotation>& anns = annsOf(r->insn.anns);
-            for (const Annotation& a : anns) accessIncrement(a);
-            for (const Annotation& a : anns)
+            for (const Annotation& a : checkedAccesses(r->insn.anns))
                 for (const Insn& j : accessIncrement(a)) {
                     // Built as a named line: GCC 12 destroys a braced
                     // temporary inside a co_yield expression twice.
@@ -157,10 +165,7 @@ Generator<AsmLine> synthLevel1Unannotated(Generator<AsmLine> lines) {
             }
             annotateInPlace(*line);
             if (hasAccessAnn(r->insn.anns)) {
-                // Failures first, increments after, as in synthLevel1.
-                const std::vector<Annotation>& anns = annsOf(r->insn.anns);
-                for (const Annotation& a : anns) accessIncrement(a);
-                for (const Annotation& a : anns)
+                for (const Annotation& a : checkedAccesses(r->insn.anns))
                     for (const Insn& j : accessIncrement(a)) {
                         AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
                         co_yield std::move(inc);
