@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "model/Failure.h"
-#include "model/Output.h"
 #include "model/Pretty.h"
 #include "model/Show.h"
 
@@ -125,10 +124,6 @@ const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Oper
         return adjusted;
     }
     return o;
-}
-
-std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
-    return useAnnot(recordOperand(k), a, op, implicitStack);
 }
 
 std::vector<Insn> useAnnot(const Operand& record, const Annotation& a, Opcode op, bool implicitStack) {

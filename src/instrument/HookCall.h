@@ -48,10 +48,8 @@ std::vector<Insn> hookCallInsns(HookKind kind, std::int32_t size, Operand addres
 // The adjusted operand is made in `adjusted`.
 const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Operand& adjusted);
 
-// The instructions of one access's hook call for instruction number k.
-std::vector<Insn> useAnnot(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack);
-// The same with the record's operand made already (an instruction's
-// accesses share it).
+// The instructions of one access's hook call, loading `record` (the
+// instruction's recordOperand, which all its accesses share).
 std::vector<Insn> useAnnot(const Operand& record, const Annotation& a, Opcode op, bool implicitStack);
 
 // The final text of the hook call of one access form (kind and size):

@@ -90,12 +90,11 @@ char* HeldText::putText(std::string_view text, PeepShape shape, bool silent) {
 }
 
 void HeldText::putHooks(const Insn& insn) {
-    // Every failure of the instruction is raised here: a failure pending
-    // behind the first access, then a comment among the accesses.
+    // Every failure of the instruction is raised here, before anything of
+    // it is stored: a failure pending behind the first access (annsOf),
+    // then a comment among the accesses (hookAccessOf). The record is made
+    // whole first: it must lie in one block.
     const std::vector<Annotation>& anns = annsOf(insn.anns);
-    for (const Annotation& a : anns)
-        if (!isNotAnnC(a)) internal("useAnnot on comment annotation");
-    // The record is made whole first: it must lie in one block.
     record_.clear();
     for (std::size_t idx = 0; idx < anns.size(); ++idx) {
         const HookAccess a = hookAccessOf(anns[idx]);

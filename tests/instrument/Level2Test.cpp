@@ -192,9 +192,9 @@ TEST(SynthLevel2, LinesWithoutAccessKeepTheNumber) {
 }
 
 TEST(UseAnnot, CommentAnnotationIsAnInternalError) {
-    EXPECT_EQ(failureOf([] { useAnnot(0, AnnC{"x"}, Opcode::O_movl, false); }),
+    EXPECT_EQ(failureOf([] { useAnnot(recordOperand(0), AnnC{"x"}, Opcode::O_movl, false); }),
               "\npellork: Internal error: useAnnot on comment annotation\n");
-    EXPECT_EQ(finals(useAnnot(1, AnnW{2, OP_A{AM_B{Register::EDI}}}, Opcode::O_movw, false)),
+    EXPECT_EQ(finals(useAnnot(recordOperand(1), AnnW{2, OP_A{AM_B{Register::EDI}}}, Opcode::O_movw, false)),
               (std::vector<std::string>{"pushl %eax", "pushl %ebx", "leal (%edi),%eax",
                                         "movl $.Lzorvane_magic_buckets+28,%ebx", "call zorvane_hook_Wr2",
                                         "popl %ebx", "popl %eax"}));
@@ -541,7 +541,7 @@ namespace {
 // The text of useAnnot's instructions written one line at a time, without
 // the last newline: what a hook call's text must be.
 std::string callOfLines(std::int32_t k, const Annotation& a, Opcode op, bool implicitStack) {
-    const std::vector<Insn> seq = useAnnot(k, a, op, implicitStack);
+    const std::vector<Insn> seq = useAnnot(recordOperand(k), a, op, implicitStack);
     TextBuffer text;
     for (const Insn& i : seq) writeFinalInsnLine(text, i);
     return std::string(text.data(), text.size() - 1);
