@@ -55,7 +55,7 @@
 #include "instrument/Level2.h"
 #include "instrument/Level2Text.h"
 #include "instrument/Peephole.h"
-#include "instrument/Render.h"
+#include "instrument/FinalLine.h"
 #include "model/Failure.h"
 #include "model/ListUtils.h"
 #include "model/Output.h"

@@ -14,7 +14,7 @@
 #include "instrument/Level2.h"
 #include "instrument/Level2Text.h"
 #include "instrument/Peephole.h"
-#include "instrument/Render.h"
+#include "instrument/WriteOutput.h"
 #include "model/Failure.h"
 #include "model/ListUtils.h"
 #include "model/Output.h"

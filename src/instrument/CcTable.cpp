@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <string_view>
 #include <unordered_map>
 
@@ -52,7 +51,6 @@ constexpr std::string_view kRowCommentCounts = "\t# number of filenames, funcnam
 constexpr std::string_view kRowLongMagicBuckets = "\t.long .Lzorvane_magic_buckets";
 constexpr std::string_view kRowMagicBucketsLabel = ".Lzorvane_magic_buckets:";
 constexpr std::string_view kRowCommentEnd = "\t# ---- end of the cost centers ----";
-constexpr std::string_view kRowLongZero = "\t.long 0";
 // The four zero words that close every point record, as rows.
 constexpr std::string_view kRowsLongZero4 = "\t.long 0\n\t.long 0\n\t.long 0\n\t.long 0";
 
@@ -121,12 +119,11 @@ inline char* putRecordRows(char* p, const Digits& file, const Digits& line, cons
 
 // The text the table's rows are written into: a row asks for room for its
 // bound, writes through the cursor it gets and ends at the cursor it hands
-// back. Every row is followed by a newline, and the text is delivered as one
-// line, without the last newline, once it has reached the line size: a row
-// per line (size 1), or rows joined into large lines.
+// back. Every row is followed by a newline; the rows are delivered as one
+// line, without the last newline, once they have reached kTextBlock bytes.
 class RowText {
 public:
-    explicit RowText(std::size_t lineSize) : lineSize_(lineSize), text_(lineSize + 256) {}
+    RowText() : text_(kTextBlock + 256) {}
 
     // The cursor of a row of at most `bound` bytes.
     char* start(std::size_t bound) { return text_.room(text_.cursor(), bound + 1); }
@@ -142,7 +139,7 @@ public:
         text_.put('\n');
     }
 
-    bool ready() const { return text_.size() >= lineSize_; }
+    bool ready() const { return text_.size() >= kTextBlock; }
     bool empty() const { return text_.empty(); }
     // The rows written so far as one line, numbered 0.
     AsmLine take() {
@@ -152,31 +149,29 @@ public:
     }
 
 private:
-    std::size_t lineSize_;
     TextBuffer text_;
 };
 
 // The rows of the table from its derived lists: the file names, the
 // (function, canonical name) pairs and the points, each name index of a point
-// pointing into those lists; a row per line, or rows joined into text lines.
-Generator<AsmLine> tableRows(std::vector<std::string> files,
-                             std::vector<std::pair<std::string, std::string>> funcs,
-                             PointList points, bool joined) {
-    RowText out(joined ? kTextBlock : 1);
-    // Every row is followed by this: the line is delivered once it is full.
-#define PELLORK_ROW(write)                    \
-    do {                                      \
-        write;                                \
-        if (out.ready()) co_yield out.take(); \
-    } while (0)
-
-    PELLORK_ROW(out.row(kRowCommentEmpty));
-    PELLORK_ROW(out.row(kRowCommentStart));
-    PELLORK_ROW(out.row(kRowCommentFileNames));
-    for (const auto& f : files) PELLORK_ROW(out.end(putItemRow(out.start(itemBound(f)), f)));
-    PELLORK_ROW(out.row(kRowCommentFuncNames));
-    for (const auto& g : funcs) PELLORK_ROW(out.end(putItemRow(out.start(itemBound(g.second)), g.second)));
-    PELLORK_ROW(out.row(kRowCommentRawPoints));
+// pointing into those lists. The rows go out whenever a block is full; a
+// section of a fixed number of rows is written whole.
+Generator<AsmLine> tableBlocks(std::vector<std::string> files, std::vector<std::pair<std::string, std::string>> funcs,
+                              PointList points) {
+    RowText out;
+    out.row(kRowCommentEmpty);
+    out.row(kRowCommentStart);
+    out.row(kRowCommentFileNames);
+    for (const auto& f : files) {
+        out.end(putItemRow(out.start(itemBound(f)), f));
+        if (out.ready()) co_yield out.take();
+    }
+    out.row(kRowCommentFuncNames);
+    for (const auto& g : funcs) {
+        out.end(putItemRow(out.start(itemBound(g.second)), g.second));
+        if (out.ready()) co_yield out.take();
+    }
+    out.row(kRowCommentRawPoints);
     // A point's cost centre is its file, line and function, which its indices
     // name: each name's quoted part of the row is made once.
     std::vector<std::string> fileHeads, funcTails;
@@ -196,24 +191,18 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
             printQuoted(b, g.first);
         }));
     }
-    // The first rows that read line numbers: an unreadable one fails here,
-    // after the rows in front of it were delivered. The numbers read are
-    // kept, as text, for the rows behind.
+    // The first rows that read line numbers; the numbers read are kept, as
+    // text, for the rows behind. Only a number kept aside can be unreadable:
+    // the rows in front of it go out before it is read, so that its failure
+    // follows them.
     std::vector<Digits> lines(points.size());
-    std::exception_ptr failed;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        try {
-            lines[i] = digitsOf(points.lineValue(i));
-        } catch (...) {
-            failed = std::current_exception();
-        }
-        if (failed) {
-            if (!out.empty()) co_yield out.take();
-            std::rethrow_exception(failed);
-        }
+        if (points.keptAside(i) && !out.empty()) co_yield out.take();
+        lines[i] = digitsOf(points.lineValue(i));
         const std::string& head = fileHeads[static_cast<std::size_t>(points.file(i))];
         const std::string& tail = funcTails[static_cast<std::size_t>(points.func(i))];
-        PELLORK_ROW(out.end(putRawPointRow(out.start(rawPointBound(head, tail)), head, lines[i], tail)));
+        out.end(putRawPointRow(out.start(rawPointBound(head, tail)), head, lines[i], tail));
+        if (out.ready()) co_yield out.take();
     }
     // The name indices as text.
     std::vector<Digits> indices;
@@ -221,47 +210,52 @@ Generator<AsmLine> tableRows(std::vector<std::string> files,
     for (std::size_t i = 0; i < std::max(files.size(), funcs.size()); ++i)
         indices.push_back(digitsOf(static_cast<std::int32_t>(i)));
     auto index = [&](std::int32_t i) -> const Digits& { return indices[static_cast<std::size_t>(i)]; };
-    PELLORK_ROW(out.row(kRowCommentCookedPoints));
-    for (std::size_t i = 0; i < points.size(); ++i)
-        PELLORK_ROW(out.end(putTripleRow(out.start(kItemLead.size() + kTripleBound), kItemLead,
-                                         index(points.file(i)), lines[i], index(points.func(i)))));
-    PELLORK_ROW(out.row(kRowData));
-    PELLORK_ROW(out.row(kRowAlign4));
-    PELLORK_ROW(out.row(kRowMagicTableLabel));
-    PELLORK_ROW(out.row(kRowCommentCounts));
-    PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(files.size())))));
-    PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(funcs.size())))));
-    PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(points.size())))));
-    PELLORK_ROW(out.row(kRowLongMagicBuckets));
+    out.row(kRowCommentCookedPoints);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        out.end(putTripleRow(out.start(kItemLead.size() + kTripleBound), kItemLead, index(points.file(i)), lines[i],
+                             index(points.func(i))));
+        if (out.ready()) co_yield out.take();
+    }
+    out.row(kRowData);
+    out.row(kRowAlign4);
+    out.row(kRowMagicTableLabel);
+    out.row(kRowCommentCounts);
+    out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(files.size()))));
+    out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(funcs.size()))));
+    out.end(putLongRow(out.start(kLongRowBound), digitsOf(static_cast<std::int32_t>(points.size()))));
+    out.row(kRowLongMagicBuckets);
     // Each name's quoted comment row, its byte rows and the closing zero byte.
     for (std::size_t n = 0; n < files.size() + funcs.size(); ++n) {
         const std::string& s = n < files.size() ? files[n] : funcs[n - files.size()].second;
-        PELLORK_ROW(out.quotedRow(kCommentLead, s));
-        for (char ch : s) PELLORK_ROW(out.row(byteLine(static_cast<unsigned char>(ch))));
-        PELLORK_ROW(out.row(byteZero()));
-    }
-    PELLORK_ROW(out.row(kRowAlign4));
-    PELLORK_ROW(out.row(kRowMagicBucketsLabel));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const Digits& file = index(points.file(i));
-        const Digits& func = index(points.func(i));
-        if (joined) {
-            // The record's rows written at once: there is no line to deliver
-            // between them.
-            PELLORK_ROW(out.end(putRecordRows(out.start(kRecordBound), file, lines[i], func)));
-            continue;
+        out.quotedRow(kCommentLead, s);
+        for (char ch : s) {
+            out.row(byteLine(static_cast<unsigned char>(ch)));
+            if (out.ready()) co_yield out.take();
         }
-        PELLORK_ROW(out.end(putTripleRow(out.start(kCommentLead.size() + kTripleBound), kCommentLead, file,
-                                         lines[i], func)));
-        PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), file)));
-        PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), lines[i])));
-        PELLORK_ROW(out.end(putLongRow(out.start(kLongRowBound), func)));
-        for (int z = 0; z < 4; ++z) PELLORK_ROW(out.row(kRowLongZero));
+        out.row(byteZero());
     }
-    PELLORK_ROW(out.row(kRowCommentEmpty));
-    PELLORK_ROW(out.row(kRowCommentEnd));
-#undef PELLORK_ROW
-    if (!out.empty()) co_yield out.take();
+    out.row(kRowAlign4);
+    out.row(kRowMagicBucketsLabel);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        out.end(putRecordRows(out.start(kRecordBound), index(points.file(i)), lines[i], index(points.func(i))));
+        if (out.ready()) co_yield out.take();
+    }
+    out.row(kRowCommentEmpty);
+    out.row(kRowCommentEnd);
+    co_yield out.take();
+}
+
+// The rows of blocks of the table's text, a line each.
+Generator<AsmLine> splitRows(Generator<AsmLine> blocks) {
+    while (AsmLine* block = blocks.pull()) {
+        std::string_view rows = std::get<Pseudo>(*block).text;
+        for (std::size_t end = 0; end != std::string_view::npos; rows.remove_prefix(end + 1)) {
+            end = rows.find('\n');
+            AsmLine row(std::in_place_type<Pseudo>, 0, std::string(rows.substr(0, end)));
+            co_yield std::move(row);
+            if (end == std::string_view::npos) break;
+        }
+    }
 }
 
 }  // namespace
@@ -305,18 +299,13 @@ std::int32_t PointList::lineValue(std::size_t i) const {
     return p.odd ? odd_[static_cast<std::size_t>(p.line)].value() : p.line;
 }
 
-Generator<AsmLine> CcTableBuilder::table() {
-    fileIndex_.clear();
-    funcIndex_.clear();
-    lastFile_ = lastFunc_ = -1;
-    return tableRows(std::move(files_), std::move(funcs_), std::move(points_), false);
-}
+Generator<AsmLine> CcTableBuilder::table() { return splitRows(tableText()); }
 
 Generator<AsmLine> CcTableBuilder::tableText() {
     fileIndex_.clear();
     funcIndex_.clear();
     lastFile_ = lastFunc_ = -1;
-    return tableRows(std::move(files_), std::move(funcs_), std::move(points_), true);
+    return tableBlocks(std::move(files_), std::move(funcs_), std::move(points_));
 }
 
 }  // namespace pellork

@@ -27,6 +27,8 @@ public:
     std::int32_t func(std::size_t i) const { return at(i).func; }
     // The line number's value, read now for one kept aside (which can fail).
     std::int32_t lineValue(std::size_t i) const;
+    // Whether the line number is kept aside: only such a number can fail.
+    bool keptAside(std::size_t i) const { return at(i).odd != 0; }
 
 private:
     struct Packed {
@@ -54,16 +56,15 @@ class CcTableBuilder {
 public:
     void add(const CostCentre& c);
     std::size_t points() const { return points_.size(); }
-    // The table's lines, every one a Pseudo line numbered 0, produced front
-    // to back; a line number is read only as the row that shows it is
-    // produced (the builder is spent).
-    Generator<AsmLine> table();
-    // The same rows written straight into text: Pseudo lines numbered 0 of
-    // many rows each (about 16 KB), the rows separated by newlines and none
-    // behind the last. A row that cannot be made ends the line in front of
-    // it: the rows so far are delivered, then the failure (the builder is
-    // spent).
+    // The table's rows written into text: Pseudo lines numbered 0 of many
+    // rows each (about 16 KB), the rows separated by newlines and none behind
+    // the last, produced front to back; a line number is read only as the
+    // row that shows it is made. A row that cannot be made ends the line in
+    // front of it: the rows so far are delivered, then the failure (the
+    // builder is spent).
     Generator<AsmLine> tableText();
+    // The same rows a Pseudo line numbered 0 each, up to the same failure.
+    Generator<AsmLine> table();
 
 private:
     std::vector<std::string> files_;

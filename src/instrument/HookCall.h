@@ -10,6 +10,8 @@
 
 #include "instrument/Peephole.h"
 #include "model/Asm.h"
+#include "model/ListUtils.h"
+#include "x86/Classify.h"
 
 namespace pellork {
 
@@ -51,6 +53,23 @@ const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Oper
 // The instructions of one access's hook call, loading `record` (the
 // instruction's recordOperand, which all its accesses share).
 std::vector<Insn> useAnnot(const Operand& record, const Annotation& a, Opcode op, bool implicitStack);
+
+// The hook calls in front of an instrumented instruction, one per access in
+// the order of its annotations: call(kind, size, address) for each, with
+// `address` the operand whose address the leal takes. The whole annotation
+// list is taken first, so a failure pending behind the first access is
+// raised before the first call; a comment among the accesses is raised as
+// it is reached. Whoever puts the calls out makes them all before the first
+// goes out.
+template <class Call>
+void forEachHookCall(const Insn& insn, Call call) {
+    const std::vector<Annotation>& anns = annsOf(insn.anns);
+    for (std::size_t idx = 0; idx < anns.size(); ++idx) {
+        const HookAccess a = hookAccessOf(anns[idx]);
+        Operand adjusted;
+        call(a.kind, a.size, lealOperand(*a.operand, insn.op, isImplicitStackAnn(insn.op, idx, anns.size()), adjusted));
+    }
+}
 
 // The final text of the hook call of one access form (kind and size):
 // printed once from hookCallInsns, with stand-ins for the leal's operand and

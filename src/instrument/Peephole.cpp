@@ -63,39 +63,44 @@ bool adcShape(const std::vector<Operand>& ops, AdcShape& out) {
 
 bool hasToolPrefix(std::string_view name) { return name.substr(0, kToolPrefix.size()) == kToolPrefix; }
 
+// The first half of an increment pair: addl $n,x.
+bool isCounterAdd(Opcode op, const std::vector<Operand>& ops) {
+    if (op != Opcode::O_addl) return false;
+    const std::string* x = addShape(ops);
+    return x && hasToolPrefix(*x);
+}
+
+// The second half: adcl $0,4+y.
+bool isCounterCarry(const Insn& i) {
+    if (i.op != Opcode::O_adcl) return false;
+    AdcShape adc;
+    if (!adcShape(i.operands, adc)) return false;
+    return hasToolPrefix(*adc.y) && *adc.z == "0" && *adc.f == "4";
+}
 
 }  // namespace
 
 bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next) {
-    if (op != Opcode::O_addl) return false;
-    const std::string* x = addShape(ops);
-    if (!x) return false;
-    if (next.op != Opcode::O_adcl) return false;
-    AdcShape adc;
-    if (!adcShape(next.operands, adc)) return false;
-    return hasToolPrefix(*x) && hasToolPrefix(*adc.y) && *adc.z == "0" && *adc.f == "4";
+    return isCounterAdd(op, ops) && isCounterCarry(next);
 }
 
 PeepShape peepShapeOf(const Insn& i) {
-    if (i.operands.empty()) {
-        if (i.op == Opcode::O_popfl) return PeepShape::BarePopfl;
-        if (i.op == Opcode::O_pushfl) return PeepShape::BarePushfl;
+    switch (i.op) {
+    case Opcode::O_popfl: return i.operands.empty() ? PeepShape::BarePopfl : PeepShape::Real;
+    case Opcode::O_pushfl: return i.operands.empty() ? PeepShape::BarePushfl : PeepShape::Real;
+    case Opcode::O_addl: return isCounterAdd(i.op, i.operands) ? PeepShape::CounterAdd : PeepShape::Real;
+    case Opcode::O_adcl: return isCounterCarry(i) ? PeepShape::CounterCarry : PeepShape::Real;
+    default: return PeepShape::Real;
     }
-    return PeepShape::Real;
 }
 
 namespace {
 
-// The program's lines as the scan sees them: a Real line's shape, and the
-// pair test on the instructions of two Real lines.
+// The program's lines as the scan sees them.
 struct AsmLineScan {
     static PeepShape shape(const AsmLine& l) {
         const Real* r = std::get_if<Real>(&l);
         return r ? peepShapeOf(r->insn) : PeepShape::NotReal;
-    }
-    static bool pair(const AsmLine& l, const AsmLine& next) {
-        const Insn& i = std::get<Real>(l).insn;
-        return isCounterIncrPair(i.op, i.operands, std::get<Real>(next).insn);
     }
 };
 

@@ -13,7 +13,9 @@ namespace pellork {
 // its adcl (adcl $0,4+y), x and y beginning with "zorvane_". The adcl's
 // displacement must have exactly the terms 4 and y in that order, the form
 // incr64 (instrument/Level1.h) builds: an increment written y+4, the same
-// address, is not recognised and keeps its flags saves.
+// address, is not recognised and keeps its flags saves. Each half is a
+// property of its own instruction: the scan finds it in the line's shape
+// (PeepShape::CounterAdd, PeepShape::CounterCarry).
 bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next);
 
 // A six-line window: l1 l2 popfl pushfl l5 l6 with (l1,l2) and (l5,l6)
@@ -22,9 +24,12 @@ Generator<AsmLine> peephole(Generator<AsmLine> lines);
 
 // ---------------------------------------------------------------- the scan over any kind of line
 
-// What the window's structural tests need to know of a line, found once
-// when it is pulled.
-enum class PeepShape : std::uint8_t { NotReal, Real, BarePopfl, BarePushfl };
+// What the window's tests need to know of a line, found once when it is
+// pulled: not an instruction, or an instruction that is a flags save or
+// restore without operands, the addl or the adcl of a counter increment, or
+// any other. A pair is a CounterAdd line directly followed by a CounterCarry
+// line.
+enum class PeepShape : std::uint8_t { NotReal, Real, BarePopfl, BarePushfl, CounterAdd, CounterCarry };
 
 // The shape of a Real line with this instruction.
 PeepShape peepShapeOf(const Insn& i);
@@ -100,21 +105,24 @@ private:
 
 }  // namespace peephole_detail
 
-// The scan over lines of any kind: Scan::shape(line) gives a line's shape,
-// and Scan::pair(l, next), for two Real lines, whether they are an
-// increment pair.
+// The scan over lines of any kind: Scan::shape(line) gives a line's shape.
 template <class Line, class Scan>
 Generator<Line> peepholeScan(Generator<Line> lines) {
     peephole_detail::Window<Line, Scan> w(lines);
     // The tests in their order; each one pulls its line only when the ones
-    // before it held.
+    // before it held. The pairs are tested last: how far the scan looks
+    // ahead (and so which lines are out before a failure behind them) goes
+    // by the lines' being instructions and flags saves alone.
+    auto pairAt = [&](std::size_t i) {
+        return w.shape(i) == PeepShape::CounterAdd && w.shape(i + 1) == PeepShape::CounterCarry;
+    };
     auto matches = [&] {
         return w.isReal(0) && w.have(2) && w.isReal(1) &&
                w.have(3) && w.shape(2) == PeepShape::BarePopfl &&
                w.have(4) && w.shape(3) == PeepShape::BarePushfl &&
                w.have(5) && w.isReal(4) &&
                w.have(kPeepholeWindow) && w.isReal(5) &&
-               Scan::pair(w[0], w[1]) && Scan::pair(w[4], w[5]);
+               pairAt(0) && pairAt(4);
     };
     while (w.have(1)) {
         if (matches()) {

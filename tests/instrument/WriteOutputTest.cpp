@@ -6,7 +6,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "instrument/Render.h"
+#include "instrument/FinalLine.h"
+#include "instrument/RepeatedInsnText.h"
+#include "instrument/WriteOutput.h"
+#include "model/Output.h"
 #include "Lines.h"
 
 using namespace pellork;
@@ -67,39 +70,6 @@ std::string written(std::vector<AsmLine> lines, HookSource& hook) {
 }
 
 }  // namespace
-
-TEST(IsStabDirective, AfterWhiteSpaceTheFirstFiveCharacters) {
-    struct Case {
-        std::string text;
-        bool stab;
-    } cases[] = {
-        {"\t.stabs \"main:F1\",36,0,0,main", true},
-        {".stabn 68,0,12,.LM2", true},
-        {"   .stab", true},
-        {".stabd", true},
-        {std::string("\xa0\v\f\r\n .stabx"), true},
-        {".sta", false},
-        {"", false},
-        {"\t", false},
-        {"\t# .stabs x", false},
-        {"\t.Stabs x", false},
-        {"x.stabs", false},
-        // Behind a leading tab: a dot at once, more white space, anything else.
-        {"\t.stab", true},
-        {"\t.stabn 68,0,3,.LM1", true},
-        {"\t.stax", false},
-        {"\t.st", false},
-        {"\t.", false},
-        {"\t\t.stabs x", true},
-        {"\t \v.stabd", true},
-        {std::string("\t\xa0.stabs"), true},
-        {"\t\t", false},
-        {"\t#.stab", false},
-        {"\tx.stab", false},
-        {"\t.long 0", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(isStabDirective(c.text), c.stab) << c.text;
-}
 
 TEST(WriteOutput, ProgramThenHookTextUnchanged) {
     TempFile hookFile("\t.data\nzorvane_hook_Rd4:\n\tret");  // no final newline

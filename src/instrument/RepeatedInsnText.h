@@ -1,30 +1,17 @@
 #pragma once
-// Turns the final lines into assembly text on standard output.
+// An instruction's final text, the texts of the instructions the
+// instrumentation repeats printed once and kept.
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "model/Asm.h"
-#include "model/Generator.h"
-#include "model/Output.h"
+#include "model/ListUtils.h"
+#include "model/Pretty.h"
 #include "model/Text.h"
 
 namespace pellork {
-
-// Whether a Pseudo line's text is a debugging directive (".stab..." after white space).
-inline bool isStabDirective(std::string_view text) {
-    const char* t = text.data();
-    const char* end = t + text.size();
-    // Most lines are a tab and then a dot or another character that is no
-    // white space: decided at once.
-    if (end - t >= 2 && t[0] == '\t') {
-        if (t[1] == '.') return end - t >= 6 && t[2] == 's' && t[3] == 't' && t[4] == 'a' && t[5] == 'b';
-        if (!isWhite(static_cast<unsigned char>(t[1]))) return false;
-    }
-    while (t < end && isWhite(static_cast<unsigned char>(*t))) ++t;
-    return end - t >= 5 && t[0] == '.' && t[1] == 's' && t[2] == 't' && t[3] == 'a' && t[4] == 'b';
-}
 
 // The final texts of the instructions the instrumentation repeats: the
 // counter increments and hook saves share their operand lists, so an
@@ -77,15 +64,39 @@ private:
     std::array<std::string, kOpcodeCount> bare_;
 };
 
-// Appends an instruction's final text and a newline, taking the text of a
-// repeated one from `repeated`.
-void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated);
+// An instruction the program made itself (a counter increment, loop control,
+// a hook call), as opposed to an input instruction: only those repeat.
+[[gnu::always_inline]] inline bool isMadeInsn(const Insn& i) {
+    const SomeAnns* s = std::get_if<SomeAnns>(&i.anns);
+    if (!s) return true;
+    if (s->pending || s->anns.empty()) return false;
+    for (const auto& a : s->anns)
+        if (isNotAnnC(a)) return false;
+    return true;
+}
 
-// Writes the program text (each surviving line and "\n") into out as it is
-// produced, then copies the hook source behind it; when verbose, flushes out
-// and reports completion on err. The caller flushes out at the end.
-void writeOutput(Generator<AsmLine> lines, HookSource& hook, Output& out, Output& err, bool verbose);
-// What follows the program text: the hook source, and when verbose the report.
-void finishOutput(HookSource& hook, Output& out, Output& err, bool verbose);
+// Appends an instruction's final text and a newline, taking the text of a
+// repeated one from `repeated`. Inline: most lines of the output go through
+// it, in the writer's loop.
+[[gnu::always_inline]] inline void writeFinalInsnText(TextBuffer& text, const Insn& insn, RepeatedInsnText& repeated) {
+    if (insn.operands.empty()) {
+        text.append(repeated.bare(insn.op));
+        return;
+    }
+    const bool repeats = insn.operands.identity() && isMadeInsn(insn);
+    const std::string* known = repeats ? repeated.find(insn) : nullptr;
+    if (known) {
+        text.append(*known);
+        return;
+    }
+    std::size_t start = text.size();
+    try {
+        writeFinalInsnLine(text, insn);
+    } catch (...) {
+        text.truncate(start);  // no part of a line goes out
+        throw;
+    }
+    if (repeats) repeated.offer(insn, text.view().substr(start));
+}
 
 }  // namespace pellork
