@@ -21,16 +21,19 @@ namespace pellork {
 namespace {
 
 // A line of the final text as the peephole pass sees it: the text (without
-// its newline) and the shape of the line it stands for. A silent line (a
-// debugging directive) takes its place in the pass but is not written.
+// its newline), the shape of the line it stands for and which half of a
+// counter increment its instruction is. A silent line (a debugging
+// directive) takes its place in the pass but is not written.
 struct TextLine {
     std::string_view text;
     PeepShape shape = PeepShape::NotReal;
+    CounterHalf half = CounterHalf::None;
     bool silent = false;
 };
 
 struct TextLineScan {
     static PeepShape shape(const TextLine& l) { return l.shape; }
+    static CounterHalf half(const TextLine& l) { return l.half; }
 };
 
 // The program held as its final text, for level2Program. Every line is
@@ -54,12 +57,14 @@ public:
 
 private:
     // A record is a tag byte and what its kind needs: a line its text's
-    // length and bytes (the tag holds its shape and the silent bit); an
+    // length and bytes (the tag holds its shape, its half and the silent
+    // bit); an
     // instrumented instruction the count of its accesses, per access its
     // form and the length and bytes of its leal operand's text, then its
     // own text's length and bytes; the failure nothing. Numbers are varints.
-    enum Tag : std::uint8_t { kText = 0, kHooks = 1 << 4, kFailure = 2 << 4 };
-    static constexpr std::uint8_t kShapeBits = 7, kSilentBit = 1 << 3, kKindBits = 3 << 4;
+    enum Tag : std::uint8_t { kText = 0, kHooks = 1 << 5, kFailure = 2 << 5 };
+    static constexpr std::uint8_t kShapeBits = 3, kHalfShift = 2, kHalfBits = 3 << kHalfShift, kSilentBit = 1 << 4,
+                                  kKindBits = 3 << 5;
 
     // The accesses of the instrumented instruction at which the walk stands.
     struct Access {
@@ -148,7 +153,8 @@ void HeldText::hold(const AsmLine& l, bool instrumented) {
     writeFinalInsnText(scratch_, insn, repeated_);
     const std::string_view text = scratch_.view().substr(0, scratch_.size() - 1);
     char* p = store_.room(1 + 2 * kMaxVarint + record_.size() + text.size());
-    *p = static_cast<char>((instrumented ? kHooks : kText) | static_cast<std::uint8_t>(peepShapeOf(insn)));
+    *p = static_cast<char>((instrumented ? kHooks : kText) | static_cast<std::uint8_t>(peepShapeOf(insn)) |
+                           static_cast<std::uint8_t>(static_cast<std::uint8_t>(counterHalfOf(insn)) << kHalfShift));
     char* q = p + 1;
     if (instrumented) {
         q = putVarint(q, count);
@@ -185,6 +191,7 @@ bool HeldText::next() {
     line_.text = std::string_view(at_, n);
     at_ += n;
     line_.shape = static_cast<PeepShape>(tag & kShapeBits);
+    line_.half = static_cast<CounterHalf>((tag & kHalfBits) >> kHalfShift);
     line_.silent = tag & kSilentBit;
     return true;
 }

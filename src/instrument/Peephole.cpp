@@ -63,36 +63,33 @@ bool adcShape(const std::vector<Operand>& ops, AdcShape& out) {
 
 bool hasToolPrefix(std::string_view name) { return name.substr(0, kToolPrefix.size()) == kToolPrefix; }
 
+}  // namespace
+
 // The first half of an increment pair: addl $n,x.
-bool isCounterAdd(Opcode op, const std::vector<Operand>& ops) {
-    if (op != Opcode::O_addl) return false;
+bool isCounterAddOperands(const std::vector<Operand>& ops) {
     const std::string* x = addShape(ops);
     return x && hasToolPrefix(*x);
 }
 
 // The second half: adcl $0,4+y.
-bool isCounterCarry(const Insn& i) {
-    if (i.op != Opcode::O_adcl) return false;
+bool isCounterCarryOperands(const std::vector<Operand>& ops) {
     AdcShape adc;
-    if (!adcShape(i.operands, adc)) return false;
+    if (!adcShape(ops, adc)) return false;
     return hasToolPrefix(*adc.y) && *adc.z == "0" && *adc.f == "4";
 }
 
-}  // namespace
-
 bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next) {
-    return isCounterAdd(op, ops) && isCounterCarry(next);
+    return op == Opcode::O_addl && isCounterAddOperands(ops) && counterHalfOf(next) == CounterHalf::Carry;
 }
 
 PeepShape peepShapeOf(const Insn& i) {
-    switch (i.op) {
-    case Opcode::O_popfl: return i.operands.empty() ? PeepShape::BarePopfl : PeepShape::Real;
-    case Opcode::O_pushfl: return i.operands.empty() ? PeepShape::BarePushfl : PeepShape::Real;
-    case Opcode::O_addl: return isCounterAdd(i.op, i.operands) ? PeepShape::CounterAdd : PeepShape::Real;
-    case Opcode::O_adcl: return isCounterCarry(i) ? PeepShape::CounterCarry : PeepShape::Real;
-    default: return PeepShape::Real;
+    if (i.operands.empty()) {
+        if (i.op == Opcode::O_popfl) return PeepShape::BarePopfl;
+        if (i.op == Opcode::O_pushfl) return PeepShape::BarePushfl;
     }
+    return PeepShape::Real;
 }
+
 
 namespace {
 
@@ -102,6 +99,7 @@ struct AsmLineScan {
         const Real* r = std::get_if<Real>(&l);
         return r ? peepShapeOf(r->insn) : PeepShape::NotReal;
     }
+    static CounterHalf half(const AsmLine& l) { return counterHalfOf(std::get_if<Real>(&l)->insn); }
 };
 
 }  // namespace

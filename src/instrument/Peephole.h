@@ -14,8 +14,7 @@ namespace pellork {
 // displacement must have exactly the terms 4 and y in that order, the form
 // incr64 (instrument/Level1.h) builds: an increment written y+4, the same
 // address, is not recognised and keeps its flags saves. Each half is a
-// property of its own instruction: the scan finds it in the line's shape
-// (PeepShape::CounterAdd, PeepShape::CounterCarry).
+// property of its own instruction (counterHalfOf).
 bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next);
 
 // A six-line window: l1 l2 popfl pushfl l5 l6 with (l1,l2) and (l5,l6)
@@ -24,15 +23,25 @@ Generator<AsmLine> peephole(Generator<AsmLine> lines);
 
 // ---------------------------------------------------------------- the scan over any kind of line
 
-// What the window's tests need to know of a line, found once when it is
-// pulled: not an instruction, or an instruction that is a flags save or
-// restore without operands, the addl or the adcl of a counter increment, or
-// any other. A pair is a CounterAdd line directly followed by a CounterCarry
-// line.
-enum class PeepShape : std::uint8_t { NotReal, Real, BarePopfl, BarePushfl, CounterAdd, CounterCarry };
+// What the window's structural tests need to know of a line, found once
+// when it is pulled.
+enum class PeepShape : std::uint8_t { NotReal, Real, BarePopfl, BarePushfl };
 
 // The shape of a Real line with this instruction.
 PeepShape peepShapeOf(const Insn& i);
+
+// Which half of a counter increment an instruction is: its addl, its adcl,
+// or neither. An increment pair is an Add line directly followed by a Carry
+// line.
+enum class CounterHalf : std::uint8_t { None, Add, Carry };
+// Whether ops are those of a counter's addl, and of its adcl.
+bool isCounterAddOperands(const std::vector<Operand>& ops);
+bool isCounterCarryOperands(const std::vector<Operand>& ops);
+inline CounterHalf counterHalfOf(const Insn& i) {
+    if (i.op == Opcode::O_addl) return isCounterAddOperands(i.operands) ? CounterHalf::Add : CounterHalf::None;
+    if (i.op == Opcode::O_adcl) return isCounterCarryOperands(i.operands) ? CounterHalf::Carry : CounterHalf::None;
+    return CounterHalf::None;
+}
 
 // The most lines the scan holds pulled but not yet passed on.
 constexpr std::size_t kPeepholeWindow = 6;
@@ -105,7 +114,12 @@ private:
 
 }  // namespace peephole_detail
 
-// The scan over lines of any kind: Scan::shape(line) gives a line's shape.
+// The scan over lines of any kind: Scan::shape(line) gives a line's shape,
+// and Scan::half(line), for a Real line, its counterHalfOf. The halves are
+// asked for only once a window has the structure of the pattern: found for
+// every addl and adcl as lines are pulled, they cost the lines' scan at
+// level 1 2% more instructions (3.0M of 146M on the first 1.3 MB of the
+// benchmark unit).
 template <class Line, class Scan>
 Generator<Line> peepholeScan(Generator<Line> lines) {
     peephole_detail::Window<Line, Scan> w(lines);
@@ -113,16 +127,14 @@ Generator<Line> peepholeScan(Generator<Line> lines) {
     // before it held. The pairs are tested last: how far the scan looks
     // ahead (and so which lines are out before a failure behind them) goes
     // by the lines' being instructions and flags saves alone.
-    auto pairAt = [&](std::size_t i) {
-        return w.shape(i) == PeepShape::CounterAdd && w.shape(i + 1) == PeepShape::CounterCarry;
-    };
     auto matches = [&] {
         return w.isReal(0) && w.have(2) && w.isReal(1) &&
                w.have(3) && w.shape(2) == PeepShape::BarePopfl &&
                w.have(4) && w.shape(3) == PeepShape::BarePushfl &&
                w.have(5) && w.isReal(4) &&
                w.have(kPeepholeWindow) && w.isReal(5) &&
-               pairAt(0) && pairAt(4);
+               Scan::half(w[0]) == CounterHalf::Add && Scan::half(w[1]) == CounterHalf::Carry &&
+               Scan::half(w[4]) == CounterHalf::Add && Scan::half(w[5]) == CounterHalf::Carry;
     };
     while (w.have(1)) {
         if (matches()) {
