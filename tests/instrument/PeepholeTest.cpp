@@ -114,6 +114,25 @@ TEST(IsCounterIncrPair, ExactShapes) {
     EXPECT_TRUE(isCounterIncrPair(Opcode::O_addl, add, annotatedAdc));
 }
 
+// Each half of a pair is known from its own instruction: the addl and adcl
+// incr64 builds are halves, by their opcodes alone; nothing else is, not
+// even the same operands under the other opcode.
+TEST(CounterHalfOf, TheAddlAndTheAdclOfAnIncrement) {
+    const std::vector<Insn> incr = incr64(3, "zorvane_c");
+    EXPECT_EQ(counterHalfOf(incr[0]), CounterHalf::None);  // pushfl
+    EXPECT_EQ(counterHalfOf(incr[1]), CounterHalf::Add);
+    EXPECT_EQ(counterHalfOf(incr[2]), CounterHalf::Carry);
+    EXPECT_EQ(counterHalfOf(incr[3]), CounterHalf::None);  // popfl
+    EXPECT_EQ(counterHalfOf(Insn{DontAnnMe{}, Opcode::O_adcl, incr[1].operands}), CounterHalf::None);
+    EXPECT_EQ(counterHalfOf(Insn{DontAnnMe{}, Opcode::O_addl, incr[2].operands}), CounterHalf::None);
+    EXPECT_EQ(counterHalfOf(Insn{DontAnnMe{}, Opcode::O_subl, incr[1].operands}), CounterHalf::None);
+    EXPECT_EQ(counterHalfOf(parsedInsn("addl $1,counter")), CounterHalf::None);
+    EXPECT_EQ(counterHalfOf(parsedInsn("addl $1,zorvane_x")), CounterHalf::Add);
+    EXPECT_EQ(counterHalfOf(parsedInsn("adcl $0,4+zorvane_x")), CounterHalf::Carry);
+    EXPECT_EQ(counterHalfOf(parsedInsn("adcl $0,zorvane_x+4")), CounterHalf::None);
+    EXPECT_EQ(counterHalfOf(parsedInsn("adcl $1,4+zorvane_x")), CounterHalf::None);
+}
+
 TEST(Peephole, LooksAheadOnlyAsFarAsThePatternMatches) {
     // A directive is passed on without looking further.
     Pulled p = pullAll(peephole(linesThenFail({Pseudo{1, "a"}}, "later")));
