@@ -203,9 +203,17 @@ void HeldText::makeCalls(std::int32_t k) {
 }
 
 TextLine* HeldText::nextMade() {
-    // Each call one text line, but for the last call's last instruction,
-    // a line of its own as in the synthesised program: behind it the pass
-    // looks past the instruction to the line after it, which can fail.
+    // Each call one text line, but for the last call's last instruction, a
+    // line of its own as in the synthesised program. A call's instructions
+    // are plain ones (no flags save, no counter half) and the pass looks two
+    // lines ahead of a plain one (further only past a bare popfl): from each of them but the very last it
+    // looks no further than the instruction the calls stand before, which
+    // is made with them and cannot fail, so joined they go out when they
+    // would one by one. From the very last it looks past the instruction to
+    // the line after it, which can fail: joined to the lines in front, it
+    // would hold them back. A line per instruction instead costs 11% more
+    // instructions (220.5M against 198.3M on the first 1.3 MB of the
+    // benchmark unit).
     made_line_ = TextLine{};
     if (tail_) {
         made_line_.text = tail_->lastLine();
