@@ -10,10 +10,10 @@
 #include "instrument/Level2.h"
 #include "instrument/Peephole.h"
 #include "instrument/Render.h"
+#include "model/AnnotationQueries.h"
 #include "model/ChunkStore.h"
-#include "model/ListUtils.h"
+#include "model/Digits.h"
 #include "model/Pretty.h"
-#include "model/Show.h"
 #include "x86/Classify.h"
 
 namespace pellork {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "model/Pretty.h"
 #include "model/Text.h"
 

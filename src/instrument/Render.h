@@ -7,7 +7,7 @@
 
 #include "model/Asm.h"
 #include "model/Generator.h"
-#include "model/Output.h"
+#include "model/HookSource.h"
 #include "model/Text.h"
 
 namespace pellork {

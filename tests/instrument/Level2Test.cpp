@@ -7,7 +7,7 @@
 #include "instrument/Level2Text.h"
 #include "instrument/Peephole.h"
 #include "instrument/Render.h"
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "model/Output.h"
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"

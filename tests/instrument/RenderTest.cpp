@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "instrument/Render.h"
+#include "model/HookSource.h"
 #include "Lines.h"
 
 using namespace pellork;
