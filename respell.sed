@@ -5,14 +5,17 @@
 #
 # Every rewrite below is another spelling of the same instruction; the
 # assembler encodes both forms alike (the test suite compares the objdump -d
-# of every test unit assembled as written and respelled). Needs GNU sed.
+# of every test unit assembled as written and respelled). Every line stays
+# where it was, so a message names the line of the compiler's output. Needs
+# GNU sed.
 
-# A repeat prefix written on the line of its string instruction goes onto a
-# line of its own: "rep stosl" becomes "rep" and "stosl". For a 16-bit string
-# instruction the assembler then writes the repeat byte before the
-# operand-size byte ("rep stosw": 66 f3 ab becomes f3 66 ab), the one change
-# of bytes the recipe makes: the processor reads the two in either order.
-s/^\([ \t]*\)\(rep\|repz\|repnz\|repe\|repne\)[ \t]\+\([a-z].*\)$/\1\2\n\1\3/
+# A repeat prefix written on the line of its string instruction becomes a
+# statement of its own on the same line, so that every line keeps its
+# number: "rep stosl" becomes "rep; stosl". For a 16-bit string instruction
+# the assembler then writes the repeat byte before the operand-size byte
+# ("rep stosw": 66 f3 ab becomes f3 66 ab), the one change of bytes the
+# recipe makes: the processor reads the two in either order.
+s/^\([ \t]*\)\(rep\|repz\|repnz\|repe\|repne\)[ \t]\+\([a-z].*\)$/\1\2; \3/
 
 # Unsigned "not below" is "above or equal".
 s/^\([ \t]*\)jnb\([ \t]\)/\1jae\2/
@@ -27,3 +30,6 @@ s/^\([ \t]*\)\(sal\|sar\|shr\|rol\|ror\)\([lwb]\)\([ \t]\+\)\([^ \t,(]*\(([^)]*)
 # is the ll suffix.
 s/^\([ \t]*\)fildq\([ \t]\)/\1fildll\2/
 s/^\([ \t]*\)fistpq\([ \t]\)/\1fistpll\2/
+
+# The 16-bit integer load: filds is the table's fild (df /0).
+s/^\([ \t]*\)filds\([ \t]\)/\1fild\2/

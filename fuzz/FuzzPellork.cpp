@@ -57,7 +57,6 @@
 #include "instrument/Peephole.h"
 #include "instrument/FinalLine.h"
 #include "model/Failure.h"
-#include "model/ListUtils.h"
 #include "model/Output.h"
 #include "model/Pretty.h"
 #include "reader/FastInsn.h"

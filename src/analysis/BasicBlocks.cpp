@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "model/ListUtils.h"
 #include "x86/OperandInfo.h"
 
 namespace pellork {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "model/Text.h"
 
 namespace pellork {

@@ -16,7 +16,7 @@
 #include "instrument/Peephole.h"
 #include "instrument/WriteOutput.h"
 #include "model/Failure.h"
-#include "model/ListUtils.h"
+#include "model/HookSource.h"
 #include "model/Output.h"
 #include "model/Pretty.h"
 #include "reader/LineReader.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "model/ListUtils.h"
-#include "model/Text.h"
+#include "model/Digits.h"
 #include "model/Show.h"
+#include "model/Text.h"
 
 namespace pellork {
 

@@ -10,7 +10,7 @@
 
 #include "instrument/Peephole.h"
 #include "model/Asm.h"
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "x86/Classify.h"
 
 namespace pellork {

@@ -7,7 +7,7 @@
 
 #include "analysis/Annotate.h"
 #include "analysis/BasicBlocks.h"
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "model/Show.h"
 
 namespace pellork {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "instrument/CcTable.h"
+#include "model/AnnotationQueries.h"
 #include "model/Asm.h"
 #include "model/Failure.h"
 #include "model/Generator.h"
-#include "model/ListUtils.h"
 
 namespace pellork {
 

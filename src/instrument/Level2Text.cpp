@@ -13,8 +13,8 @@
 #include "instrument/Peephole.h"
 #include "instrument/RepeatedInsnText.h"
 #include "model/ChunkStore.h"
+#include "model/Digits.h"
 #include "model/Pretty.h"
-#include "model/Show.h"
 
 namespace pellork {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "model/Asm.h"
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "model/Pretty.h"
 #include "model/Text.h"
 

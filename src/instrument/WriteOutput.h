@@ -3,6 +3,7 @@
 // source behind them.
 #include "model/Asm.h"
 #include "model/Generator.h"
+#include "model/HookSource.h"
 #include "model/Output.h"
 
 namespace pellork {

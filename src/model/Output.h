@@ -1,9 +1,7 @@
 #pragma once
-// Buffered standard output written with write(2), and the hook file opened
-// early and copied late.
+// Buffered standard output written with write(2).
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,24 +50,6 @@ private:
     int fd_;
     std::size_t capacity_;
     TextBuffer buf_;
-};
-
-// The hook file of the level: opened when the level is known, read only
-// while it is copied behind the program text. Level 0 has none.
-class HookSource {
-public:
-    HookSource() = default;  // no file: copies nothing
-    static HookSource open(const std::string& path);  // an io failure if it cannot be opened
-    HookSource(HookSource&& o) noexcept;
-    HookSource& operator=(HookSource&& o) noexcept;
-    HookSource(const HookSource&) = delete;
-    ~HookSource();
-
-    void copyTo(Output& out);
-
-private:
-    int fd_ = -1;
-    std::string path_;
 };
 
 }  // namespace pellork

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "model/ListUtils.h"
-#include "model/Show.h"
+#include "model/AnnotationQueries.h"
+#include "model/Digits.h"
 
 namespace pellork {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/Asm.h"
-#include "model/Generics.h"
+#include "reader/Generics.h"
 #include "reader/PackedName.h"
 
 namespace pellork {

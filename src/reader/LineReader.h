@@ -1,9 +1,12 @@
 #pragma once
 // Standard input's text as lines, read in large blocks.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "model/Failure.h"
 #include "model/Generator.h"
 
 namespace pellork {
@@ -29,5 +32,20 @@ private:
 
 // The lines of LineReader as strings.
 Generator<std::string> readLines(int fd);
+
+// Pairs the elements with start, start + 1, ... one at a time. The count
+// ends at the largest 32-bit integer; taking an element behind that ends
+// the run rather than dropping input silently.
+template <class T>
+Generator<std::pair<std::int32_t, T>> numberFrom(std::int32_t start, Generator<T> xs) {
+    std::int32_t n = start;
+    bool exhausted = false;
+    while (auto x = xs.pull()) {
+        if (exhausted) bad("numberFrom: more than 2147483647 lines");
+        co_yield std::pair<std::int32_t, T>(n, std::move(*x));
+        if (n == INT32_MAX) exhausted = true;
+        else ++n;
+    }
+}
 
 }  // namespace pellork

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/Asm.h"
-#include "model/Generics.h"
+#include "reader/Generics.h"
 #include "reader/Lexer.h"  // lookupReg
 #include "reader/PackedName.h"
 

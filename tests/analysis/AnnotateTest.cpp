@@ -7,7 +7,7 @@
 #include "analysis/Lines.h"
 #include "analysis/Simplifier.h"
 #include "instrument/Level1.h"
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "support/Drain.h"
 
 namespace pellork {

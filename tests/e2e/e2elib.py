@@ -42,6 +42,7 @@ def respell(text):
 
 
 def mnemonics(text):
-    """The first words of the text's lines: the instruction names, with the
-    directives and labels."""
-    return {line.split()[0] for line in text.split("\n") if line.split()}
+    """The first words of the text's statements (lines, and the parts of a
+    line between semicolons, as in "rep; movsl"): the instruction names,
+    with the directives and labels."""
+    return {st.split()[0] for line in text.split("\n") for st in line.split(";") if st.split()}

@@ -58,6 +58,9 @@ forms:
 	setnb	3(%ecx,%edx)
 	fildq	8(%esp)
 	fistpq	(%eax)
+	filds	8(%esp)
+	filds	12(%ebx,%esi,4)
+	filds	word
 	rep stosl
 	rep stosw
 	rep stosb
@@ -77,8 +80,10 @@ forms:
 	setae	%al
 	fildll	8(%esp)
 	fistpll	(%eax)
+	fild	8(%esp)
 	rep
 	stosl
+	rep; stosl
 	ret
 	.data
 word:

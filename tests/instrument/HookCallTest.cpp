@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "instrument/HookCall.h"
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
 #include "x86/Classify.h"

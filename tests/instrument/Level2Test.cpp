@@ -2,7 +2,7 @@
 
 #include "instrument/HookCall.h"
 #include "instrument/Level2.h"
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
 #include "x86/Classify.h"

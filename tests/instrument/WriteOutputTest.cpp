@@ -9,6 +9,7 @@
 #include "instrument/FinalLine.h"
 #include "instrument/RepeatedInsnText.h"
 #include "instrument/WriteOutput.h"
+#include "model/HookSource.h"
 #include "model/Output.h"
 #include "Lines.h"
 

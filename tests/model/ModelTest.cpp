@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "model/AnnotationQueries.h"
 #include "model/Failure.h"
-#include "model/ListUtils.h"
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
-#include "support/Drain.h"
 
 using namespace pellork;
 
@@ -84,28 +83,10 @@ TEST(Failures, PendingFailureIsRaisedWhenWalkedPast) {
     EXPECT_FALSE(hasAccessAnn(AnnotationSet(SomeAnns{{AnnC{"c"}}, nullptr})));
 }
 
-TEST(ListUtils, AnnotationsAndNumbering) {
+TEST(AnnotationQueries, AnnotationsAndComments) {
     EXPECT_TRUE(annsOf(AnnotationSet(DontAnnMe{})).empty());
     EXPECT_TRUE(annsOf(someAnnsNone()).empty());
     EXPECT_FALSE(isNotAnnC(AnnC{"x"}));
     EXPECT_TRUE(isNotAnnC(AnnM{8, OP_A{AM_B{Register::EAX}}}));
-
-    auto numbered = drain(numberFrom(1, replay(std::vector<std::string>{"x", "y", "z"})));
-    ASSERT_EQ(numbered.size(), 3u);
-    EXPECT_EQ(numbered[2], (std::pair<std::int32_t, std::string>{3, "z"}));
-    EXPECT_TRUE(drain(numberFrom(1, replay(std::vector<std::string>{}))).empty());
 }
 
-TEST(ListUtils, NumberingPastTheLargestIntegerEndsTheRun) {
-    auto g = numberFrom(INT32_MAX - 1, replay(std::vector<int>{10, 20, 30}));
-    EXPECT_EQ(g.next()->first, INT32_MAX - 1);
-    EXPECT_EQ(g.next()->first, INT32_MAX);
-    try {
-        g.next();
-        ADD_FAILURE() << "a third element was numbered";
-    } catch (const RunFailure& f) {
-        EXPECT_EQ(f.message(), "\npellork: Bad input: numberFrom: more than 2147483647 lines\n");
-    }
-    // Exactly at the limit nothing fails.
-    EXPECT_EQ(drain(numberFrom(INT32_MAX, replay(std::vector<int>{1}))).size(), 1u);
-}

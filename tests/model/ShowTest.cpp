@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/Digits.h"
 #include "model/Show.h"
 #include "support/ShowForms.h"
 

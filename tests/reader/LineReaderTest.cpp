@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "reader/LineReader.h"
@@ -53,4 +55,25 @@ TEST(ReadLines, SplitsAtNewlinesOnlyAcrossBlocks) {
     for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 % 256);
     texts.push_back(bytes);
     for (const auto& t : texts) EXPECT_EQ(readFrom(t), splitPlainly(t)) << t.size();
+}
+
+TEST(NumberFrom, PairsEachLineWithItsNumber) {
+    auto numbered = drain(numberFrom(1, replay(std::vector<std::string>{"x", "y", "z"})));
+    ASSERT_EQ(numbered.size(), 3u);
+    EXPECT_EQ(numbered[2], (std::pair<std::int32_t, std::string>{3, "z"}));
+    EXPECT_TRUE(drain(numberFrom(1, replay(std::vector<std::string>{}))).empty());
+}
+
+TEST(NumberFrom, NumberingPastTheLargestIntegerEndsTheRun) {
+    auto g = numberFrom(INT32_MAX - 1, replay(std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(g.next()->first, INT32_MAX - 1);
+    EXPECT_EQ(g.next()->first, INT32_MAX);
+    try {
+        g.next();
+        ADD_FAILURE() << "a third element was numbered";
+    } catch (const RunFailure& f) {
+        EXPECT_EQ(f.message(), "\npellork: Bad input: numberFrom: more than 2147483647 lines\n");
+    }
+    // Exactly at the limit nothing fails.
+    EXPECT_EQ(drain(numberFrom(INT32_MAX, replay(std::vector<int>{1}))).size(), 1u);
 }

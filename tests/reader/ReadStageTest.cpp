@@ -15,7 +15,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "model/ListUtils.h"
 #include "reader/LineReader.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"

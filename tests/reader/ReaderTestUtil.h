@@ -8,8 +8,8 @@
 
 #include "model/Asm.h"
 #include "model/Failure.h"
-#include "model/Generics.h"
 #include "model/Pretty.h"
+#include "reader/Generics.h"
 #include "support/PrettyForms.h"
 
 namespace pellork {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/Digits.h"
 #include "model/Show.h"
 
 namespace pellork {

@@ -1,9 +1,11 @@
 /* Single and double precision on the x87 unit: arithmetic, conversions
-   to and from integers, comparisons and a small numerical loop. */
+   to and from integers (a short among them, loaded by filds at -O2),
+   comparisons and a small numerical loop. */
 #include <stdio.h>
 
 static float fdata[16];
 static double ddata[16];
+static short sdata[4] = {-300, 7, 12345, -1};
 double threshold = 0.0;
 
 static double poly(double x)
@@ -44,5 +46,9 @@ int main(void)
     printf("sqrt %.9f %.9f %.9f\n", newton_sqrt(2.0), newton_sqrt(1e6), newton_sqrt(0.5));
     printf("conv %d %d %u\n", to_int(-7.9), to_int(123456.75), (unsigned)(3.0e9));
     printf("neg %.2f %.2f\n", -fdata[3], -ddata[5] / 3.0);
+    dsum = 0.0;
+    for (i = 0; i < 4; i++)
+        dsum += sdata[i] * 0.5;
+    printf("shorts %.2f\n", dsum);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Tokens, parse results and the parser combinators the reader is built from,
-// and the error reporters (model/Failure.h).
+// The module Generics: the generic parts the reader's lexer and parsers are
+// built from. Tokens, parse results and the parser combinators, and the
+// error reporters (model/Failure.h).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/Generics.h"
+#include "reader/Generics.h"
 
 namespace pellork {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/ListUtils.h"
+#include "model/AnnotationQueries.h"
 
 namespace pellork {
 
