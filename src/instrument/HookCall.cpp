@@ -100,6 +100,7 @@ HookAccess hookAccessOf(const Annotation& a) {
     if (const AnnR* r = std::get_if<AnnR>(&a)) return {HookKind::Read, r->size, &r->op};
     if (const AnnM* m = std::get_if<AnnM>(&a)) return {HookKind::Modify, m->size, &m->op};
     if (const AnnW* w = std::get_if<AnnW>(&a)) return {HookKind::Write, w->size, &w->op};
+    // The report's text is fixed output, byte for byte, whatever function raises it.
     internal("useAnnot on comment annotation");
 }
 
@@ -124,12 +125,6 @@ const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Oper
         return adjusted;
     }
     return o;
-}
-
-std::vector<Insn> useAnnot(const Operand& record, const Annotation& a, Opcode op, bool implicitStack) {
-    const HookAccess access = hookAccessOf(a);
-    Operand adjusted;
-    return hookCallInsns(access.kind, access.size, lealOperand(*access.operand, op, implicitStack, adjusted), record);
 }
 
 HookCallText::HookCallText(HookKind kind, std::int32_t size) {

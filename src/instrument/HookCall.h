@@ -19,7 +19,8 @@ namespace pellork {
 enum class HookKind : std::uint8_t { Read, Modify, Write };
 
 // What a hook call needs of one access: its kind, its size and the operand
-// it accesses. A comment annotation has none: an internal error.
+// it accesses. A comment annotation has none: an internal error, whose
+// report text (naming useAnnot) is fixed output.
 struct HookAccess {
     HookKind kind;
     std::int32_t size;
@@ -49,10 +50,6 @@ std::vector<Insn> hookCallInsns(HookKind kind, std::int32_t size, Operand addres
 // popl or ret, which the classifier writes for two pushed words already.
 // The adjusted operand is made in `adjusted`.
 const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Operand& adjusted);
-
-// The instructions of one access's hook call, loading `record` (the
-// instruction's recordOperand, which all its accesses share).
-std::vector<Insn> useAnnot(const Operand& record, const Annotation& a, Opcode op, bool implicitStack);
 
 // The hook calls in front of an instrumented instruction, one per access in
 // the order of its annotations: call(kind, size, address) for each, with

@@ -14,6 +14,17 @@
 using namespace pellork;
 using namespace pellork::testing;
 
+namespace {
+
+// The instructions of one access's hook call, loading `record`.
+std::vector<Insn> useAnnot(const Operand& record, const Annotation& a, Opcode op, bool implicitStack) {
+    const HookAccess access = hookAccessOf(a);
+    Operand adjusted;
+    return hookCallInsns(access.kind, access.size, lealOperand(*access.operand, op, implicitStack, adjusted), record);
+}
+
+}  // namespace
+
 TEST(RecordOperand, TwentyEightBytesPerInstruction) {
     EXPECT_EQ(ppOperand(PPMode::PPFinal, recordOperand(0)), "$.Lzorvane_magic_buckets+0");
     EXPECT_EQ(ppOperand(PPMode::PPFinal, recordOperand(1)), "$.Lzorvane_magic_buckets+28");
