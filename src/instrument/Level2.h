@@ -39,9 +39,15 @@ void holdLevel2Program(Generator<AsmLine>& ccs, CcTableBuilder& supplied, Keep k
 // each line handed to the sink's hold); then, in order: each held line,
 // behind the hook calls of its accesses when it is an instrumented
 // instruction, the instrumented instructions numbered from 0 so that all the
-// calls of instruction k load record k (recordOperand); then the cost-centre
-// table. The sink keeps the program in its own
-// form and makes the lines of its run:
+// calls of instruction k load record k (recordOffset); then the cost-centre
+// table. The rules of what goes out each stand once, whichever sink takes
+// it: the calls of an instruction's accesses in forEachHookCall and
+// hookCallInsns (HookCall.h), their numbering here, which text a line
+// becomes and which directives are silent in finalLineOf (FinalLine.h),
+// which lines the peephole pass joins in peepShapeOf, counterHalfOf and
+// peepholeScan (Peephole.h), the table's rows in CcTableBuilder.
+//
+// The sink keeps the program in its own form and makes the lines of its run:
 //   Sink::Line                 the lines it makes (the peephole pass's input)
 //   hold(AsmLine&, bool)       keeps a line of the stage, with whether it is
 //                              instrumented

@@ -57,11 +57,11 @@ public:
 
 private:
     // A record is a tag byte and what its kind needs: a line its text's
-    // length and bytes (the tag holds its shape, its half and the silent
-    // bit); an
-    // instrumented instruction the count of its accesses, per access its
-    // form and the length and bytes of its leal operand's text, then its
-    // own text's length and bytes; the failure nothing. Numbers are varints.
+    // length and bytes (the tag holds its shape, its counter half and the
+    // silent bit); an instrumented instruction the count of its accesses,
+    // per access its form and the length and bytes of its leal operand's
+    // text, then its own text's length and bytes; the failure nothing.
+    // Numbers are varints.
     enum Tag : std::uint8_t { kText = 0, kHooks = 1 << 5, kFailure = 2 << 5 };
     static constexpr std::uint8_t kShapeBits = 3, kHalfShift = 2, kHalfBits = 3 << kHalfShift, kSilentBit = 1 << 4,
                                   kKindBits = 3 << 5;
@@ -105,7 +105,7 @@ private:
     std::size_t offsetSize_ = 0;
     std::size_t nextAccess_ = 0;
     const HookCallText* tail_ = nullptr;
-    TextLine made_line_;
+    TextLine madeLine_;
     std::array<std::string, kMade> made_;
     std::size_t nextMade_ = 0;
 };
@@ -214,12 +214,12 @@ TextLine* HeldText::nextMade() {
     // would hold them back. A line per instruction instead costs 11% more
     // instructions (220.5M against 198.3M on the first 1.3 MB of the
     // benchmark unit).
-    made_line_ = TextLine{};
+    madeLine_ = TextLine{};
     if (tail_) {
-        made_line_.text = tail_->lastLine();
-        made_line_.shape = tail_->lastShape();
+        madeLine_.text = tail_->lastLine();
+        madeLine_.shape = tail_->lastShape();
         tail_ = nullptr;
-        return &made_line_;
+        return &madeLine_;
     }
     if (nextAccess_ == accesses_.size()) return nullptr;
     const Access& a = accesses_[nextAccess_++];
@@ -228,10 +228,10 @@ TextLine* HeldText::nextMade() {
     std::string& text = madeText();
     text.clear();
     form.append(text, a.operand, std::string_view(offset_, offsetSize_), last);
-    made_line_.text = text;
-    made_line_.shape = PeepShape::Real;
+    madeLine_.text = text;
+    madeLine_.shape = PeepShape::Real;
     if (last) tail_ = &form;
-    return &made_line_;
+    return &madeLine_;
 }
 
 Generator<TextLine> HeldText::table(CcTableBuilder& supplied) {
