@@ -21,6 +21,7 @@
 #include "model/HookSource.h"
 #include "model/Output.h"
 #include "model/Pretty.h"
+#include "model/Version.h"
 #include "reader/LineReader.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
@@ -170,7 +171,7 @@ int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err
         return 1;
     }
 
-    if (opts.verbose) writeStderr(err, "pellork-0.01: annotating ...\n");
+    if (opts.verbose) writeStderr(err, std::string(kNameAndVersion) + ": annotating ...\n");
 
     if (opts.level < 0) internal("profiling level not supplied by `zorvane'");
     const int level = opts.level;

@@ -5,6 +5,7 @@
 #include "model/AnnotationQueries.h"
 #include "model/Pretty.h"
 #include "model/Text.h"
+#include "model/Version.h"
 
 namespace pellork {
 
@@ -80,7 +81,8 @@ void finishOutput(HookSource& hook, Output& out, Output& err, bool verbose) {
     if (verbose) {
         // Standard output first, so that the report follows the text it reports on.
         out.flush();
-        err.write("pellork-0.01: done\n");
+        err.write(kNameAndVersion);
+        err.write(": done\n");
         err.flush();
     }
 }
