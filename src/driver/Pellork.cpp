@@ -1,6 +1,8 @@
 #include "driver/Pellork.h"
 
+#include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 
@@ -19,6 +21,7 @@
 #include "model/HookSource.h"
 #include "model/Output.h"
 #include "model/Pretty.h"
+#include "model/Version.h"
 #include "reader/LineReader.h"
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
@@ -45,74 +48,106 @@ void writeStderr(Output& err, std::string_view s) {
 
 std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
 
-// The synth stage by level: the simplified lines unchanged at level 0, the
-// level-1 synthesis over annotated at level 1, the level-2 synthesis (with
-// its supply/usage check before the first line) over ccs at level 2. Only
-// the stream of the level is ever pulled; the others are empty.
-Generator<AsmLine> synthStage(int level, Generator<AsmLine> simplified, Generator<AsmLine> level1,
-                              Generator<AsmLine> ccs) {
-    if (level == 0) return simplified;
-    if (level == 1) return level1;
-    return synthLevel2(std::move(ccs));
+// When a stage runs in its fast form. A stage's plain form makes every
+// intermediate form a dump can print; its fast form writes the same output,
+// and fails at the same places, without making some of them. The one rule:
+// a stage whose intermediate forms nobody prints runs in its fast form.
+struct FastForms {
+    // Reading and parsing in one pass, without the preparsed statements.
+    bool fusedReading;
+    // Level 1 over the plain instructions, without their annotations, which
+    // the annotated lines show and the synthesised lines carry.
+    bool level1Unannotated;
+    // Level 2 held as its final text, without the synthesised lines.
+    bool level2Text;
+};
+
+FastForms fastFormsOf(const Options& opts) {
+    const auto nonePrinted = [&](std::initializer_list<std::string_view> flags) {
+        return std::none_of(flags.begin(), flags.end(), [&](std::string_view f) { return dumpWanted(f, opts); });
+    };
+    return {
+        .fusedReading = nonePrinted({"--ddump-preparsed"}),
+        .level1Unannotated = nonePrinted({"--ddump-annotated", "--ddump-synth", "--ddump-peephole"}),
+        .level2Text = nonePrinted({"--ddump-synth", "--ddump-peephole"}),
+    };
 }
 
-// Steps from the input to the output: the stages wired as streams, each dump
-// written in stage order, then the output.
+// What the stages of one run share: the options, the forms they run in,
+// and where the dumps and the output go.
+struct Run {
+    const Options& opts;
+    FastForms fast;
+    HookSource& hook;
+    Output& out;
+    Output& err;
+
+    // The stage, written to standard error first when its dump is asked for
+    // (writeDump): each dump is complete before the next stage is wired.
+    template <class T, class Printer>
+    Generator<T> dump(std::string_view flag, Generator<T> stage, Printer print) const {
+        return writeDump(flag, opts, std::move(stage), print, err);
+    }
+    Generator<AsmLine> dump(std::string_view flag, Generator<AsmLine> stage) const {
+        return dump(flag, std::move(stage), ppAsmLineDebug);
+    }
+};
+
+// The input as parsed statements.
+Generator<AsmLine> parsedStage(const Run& run, int inFd) {
+    if (run.fast.fusedReading) return readParsedLines(inFd);
+    Generator<PreLine> preparsed = preparse(numberFrom(1, readLines(inFd)));
+    return parseLines(run.dump("--ddump-preparsed", std::move(preparsed), ppPreLine));
+}
+
+// What levels 1 and 2 start from: the basic blocks, then the lines with
+// the block each instruction counts in.
+Generator<AsmLine> usedBlocksStage(const Run& run, Generator<AsmLine> simplified) {
+    Generator<BasicBlock> identBbs = run.dump("--ddump-ident-bbs", merge_bbs(std::move(simplified)), ppBlockText);
+    return run.dump("--ddump-use-bbs", use_bb(std::move(identBbs)));
+}
+
+// Level 1's synthesis: the counted program.
+Generator<AsmLine> level1Stage(const Run& run, Generator<AsmLine> simplified) {
+    Generator<AsmLine> useBbs = usedBlocksStage(run, std::move(simplified));
+    if (run.fast.level1Unannotated) return synthLevel1Unannotated(std::move(useBbs));
+    return synthLevel1(run.dump("--ddump-annotated", annotate(std::move(useBbs))));
+}
+
+// Level 2 up to its synthesis: the annotated lines with their cost centres.
+Generator<AsmLine> ccsStage(const Run& run, Generator<AsmLine> simplified) {
+    Generator<AsmLine> annotated = annotate(usedBlocksStage(run, std::move(simplified)));
+    annotated = run.dump("--ddump-annotated", std::move(annotated));
+    return run.dump("--ddump-ccs", attachCCsFromStart(std::move(annotated)));
+}
+
+// Every level's synthesised lines through the peephole pass to the output.
+void writeSynthesised(const Run& run, Generator<AsmLine> synth) {
+    synth = run.dump("--ddump-synth", std::move(synth));
+    Generator<AsmLine> final = run.dump("--ddump-peephole", peephole(std::move(synth)));
+    writeOutput(std::move(final), run.hook, run.out, run.err, run.opts.verbose);
+}
+
+// Steps from the input to the output: the stages wired as streams, each
+// dump written in stage order, then the output.
 void doFile(const Options& opts, int inFd, HookSource& hook, Output& out, Output& err) {
-    const int level = opts.level;
-    // The reading stages run fused unless the statements are dumped.
-    Generator<AsmLine> parsed;
-    if (dumpWanted("--ddump-preparsed", opts)) {
-        Generator<PreLine> preparsed = preparse(numberFrom(1, readLines(inFd)));
-        preparsed = writeDump("--ddump-preparsed", opts, std::move(preparsed), ppPreLine, err);
-        parsed = parseLines(std::move(preparsed));
-    } else {
-        parsed = readParsedLines(inFd);
-    }
-    parsed = writeDump("--ddump-parsed", opts, std::move(parsed), ppAsmLineDebug, err);
-
-    Generator<AsmLine> simplified = simpl_wrk(0, std::move(parsed));
-    simplified = writeDump("--ddump-simplified", opts, std::move(simplified), ppAsmLineDebug, err);
-
-    // Whether the synthesis or the peephole pass is printed: past the
-    // synthesis only those dumps look at anything but the final text.
-    const bool linesPrinted = dumpWanted("--ddump-synth", opts) || dumpWanted("--ddump-peephole", opts);
-    Generator<AsmLine> level1Synth, annotated, ccsOut;
-    if (level > 0) {
-        Generator<BasicBlock> identBbs = merge_bbs(std::move(simplified));
-        identBbs = writeDump("--ddump-ident-bbs", opts, std::move(identBbs), ppBlockText, err);
-
-        Generator<AsmLine> useBbs = use_bb(std::move(identBbs));
-        useBbs = writeDump("--ddump-use-bbs", opts, std::move(useBbs), ppAsmLineDebug, err);
-
-        if (level == 1 && !linesPrinted && !dumpWanted("--ddump-annotated", opts)) {
-            // No annotated line is printed: the plain instructions are
-            // counted without their annotations.
-            level1Synth = synthLevel1Unannotated(std::move(useBbs));
-        } else {
-            annotated = annotate(std::move(useBbs));
-            annotated = writeDump("--ddump-annotated", opts, std::move(annotated), ppAsmLineDebug, err);
-
-            if (level == 1) level1Synth = synthLevel1(std::move(annotated));
-        }
-    }
-    if (level == 2) {
-        Generator<AsmLine> ccs = attachCCsFromStart(std::move(annotated));
-        ccsOut = writeDump("--ddump-ccs", opts, std::move(ccs), ppAsmLineDebug, err);
-        if (!linesPrinted) {
-            // Only the final text is wanted: the program is held as text.
-            writeLevel2Text(std::move(ccsOut), out);
+    const Run run{opts, fastFormsOf(opts), hook, out, err};
+    Generator<AsmLine> parsed = run.dump("--ddump-parsed", parsedStage(run, inFd));
+    Generator<AsmLine> simplified = run.dump("--ddump-simplified", simpl_wrk(0, std::move(parsed)));
+    switch (opts.level) {
+    case 0: writeSynthesised(run, std::move(simplified)); break;
+    case 1: writeSynthesised(run, level1Stage(run, std::move(simplified))); break;
+    default: {
+        Generator<AsmLine> ccs = ccsStage(run, std::move(simplified));
+        if (run.fast.level2Text) {
+            // The held text goes through the peephole pass as it is written.
+            writeLevel2Text(std::move(ccs), out);
             finishOutput(hook, out, err, opts.verbose);
-            return;
+        } else {
+            writeSynthesised(run, synthLevel2(std::move(ccs)));
         }
     }
-    Generator<AsmLine> synth = synthStage(level, std::move(simplified), std::move(level1Synth), std::move(ccsOut));
-    synth = writeDump("--ddump-synth", opts, std::move(synth), ppAsmLineDebug, err);
-
-    Generator<AsmLine> final = peephole(std::move(synth));
-    final = writeDump("--ddump-peephole", opts, std::move(final), ppAsmLineDebug, err);
-
-    writeOutput(std::move(final), hook, out, err, opts.verbose);
+    }
 }
 
 int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err) {
@@ -136,7 +171,7 @@ int run(const std::vector<std::string>& args, int inFd, Output& out, Output& err
         return 1;
     }
 
-    if (opts.verbose) writeStderr(err, "pellork-0.01: annotating ...\n");
+    if (opts.verbose) writeStderr(err, std::string(kNameAndVersion) + ": annotating ...\n");
 
     if (opts.level < 0) internal("profiling level not supplied by `zorvane'");
     const int level = opts.level;

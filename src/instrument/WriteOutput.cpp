@@ -3,6 +3,7 @@
 #include "instrument/FinalLine.h"
 #include "instrument/RepeatedInsnText.h"
 #include "model/Text.h"
+#include "model/Version.h"
 
 namespace pellork {
 
@@ -29,7 +30,8 @@ void finishOutput(HookSource& hook, Output& out, Output& err, bool verbose) {
     if (verbose) {
         // Standard output first, so that the report follows the text it reports on.
         out.flush();
-        err.write("pellork-0.01: done\n");
+        err.write(kNameAndVersion);
+        err.write(": done\n");
         err.flush();
     }
 }

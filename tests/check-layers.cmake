@@ -1,0 +1,56 @@
+# The layering check: every include in src/ against src/Layers.cmake, the
+# list the build makes its libraries from. A file of subsystem S may include
+# S's own headers and those of the subsystems S uses; each of those must
+# stand below S in the list. Prints every include that breaks the rule and
+# fails.
+#   cmake -DSOURCE_DIR=<the tree> -P check-layers.cmake
+cmake_minimum_required(VERSION 3.20)
+include(${SOURCE_DIR}/src/Layers.cmake)
+
+set(faults)
+set(below)
+foreach(sub IN LISTS PELLORK_SUBSYSTEMS)
+  foreach(used IN LISTS PELLORK_USES_${sub})
+    if(NOT used IN_LIST below)
+      list(APPEND faults "src/Layers.cmake: ${sub} uses ${used}, which does not stand below it")
+    endif()
+  endforeach()
+  list(APPEND below ${sub})
+
+  set(allowed ${sub} ${PELLORK_USES_${sub}})
+  list(JOIN allowed ", " allowed_text)
+  file(GLOB_RECURSE files ${SOURCE_DIR}/src/${sub}/*)
+  foreach(file IN LISTS files)
+    file(RELATIVE_PATH rel ${SOURCE_DIR} ${file})
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "#[ \t]*include[ \t]*([\"<])([^\">]*)")
+        continue()
+      endif()
+      set(quote "${CMAKE_MATCH_1}")
+      set(header "${CMAKE_MATCH_2}")
+      string(REGEX REPLACE "/.*" "" first "${header}")
+      if(first IN_LIST PELLORK_SUBSYSTEMS)
+        if(NOT first IN_LIST allowed)
+          list(APPEND faults "${rel} includes ${header} (${sub} may include only ${allowed_text})")
+        endif()
+      elseif(quote STREQUAL "\"")
+        # Every header of the program is named by its subsystem's directory.
+        list(APPEND faults "${rel} includes \"${header}\", which names no subsystem")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  foreach(fault IN LISTS faults)
+    message("${fault}")
+  endforeach()
+  list(LENGTH faults count)
+  message(FATAL_ERROR "${count} fault(s) against the layers of src/Layers.cmake")
+endif()
+foreach(sub IN LISTS PELLORK_SUBSYSTEMS)
+  list(JOIN PELLORK_USES_${sub} ", " uses)
+  message(STATUS "${sub}: ${uses}")
+endforeach()
+message(STATUS "Every include in src/ keeps these layers")
