@@ -9,6 +9,7 @@
 #include "instrument/Render.h"
 #include "model/HookSource.h"
 #include "Lines.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;

@@ -8,9 +8,12 @@
 
 #include "reader/Lexer.h"
 #include "reader/ReaderTestUtil.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {
+
+using testing::failureOf;
 
 struct Row {
     std::string text;
@@ -68,8 +71,7 @@ TEST(Lexer, TokensAndErrors) {
         EXPECT_EQ(listed(ts), row.tokens) << row.text;
         // The error is raised when the position of the bad character is asked for.
         auto f = failureOf([&] { ts.at(ts.size()); });
-        EXPECT_EQ(f, row.error ? std::optional<std::string>("\npellork: Bad input: " + *row.error + "\n")
-                               : std::nullopt)
+        EXPECT_EQ(f, row.error ? "\npellork: Bad input: " + *row.error + "\n" : std::string())
             << row.text;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {
@@ -52,16 +53,7 @@ std::string describe(const std::vector<Annotation>& anns) {
     return out;
 }
 
-// The message of the failure `f` raises, or "<no failure>".
-template <typename F>
-std::string failureOf(F f) {
-    try {
-        f();
-    } catch (const RunFailure& e) {
-        return e.message();
-    }
-    return "<no failure>";
-}
+using testing::failureOf;
 
 const std::string kIncomplete = "\npellork: Unhandled instruction set artefact:\n   ";
 const std::string kInternal = "\npellork: Internal error: ";
