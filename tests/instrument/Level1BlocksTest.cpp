@@ -131,17 +131,7 @@ TEST(BlockCounts, HoldsOneBlockAtATime) {
     EXPECT_EQ(pulled, 5);
 }
 
-}  // namespace
-}  // namespace pellork
-
 // ---------------------------------------------------------------- counting without annotations
-
-namespace pellork {
-namespace {
-
-using namespace pellork::testing;
-using R = Register;
-using O = Opcode;
 
 // How a line leaves a stage, with everything a later stage can look at:
 // its text, number, cost centre and annotations (a pending failure by its
