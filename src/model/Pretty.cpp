@@ -8,19 +8,6 @@
 
 namespace pellork {
 
-namespace {
-
-// The register's name, "%eax" ... "%st(7)".
-std::string_view ppReg(Register r) {
-    static constexpr std::string_view kNames[kRegisterCount] = {
-        "%eax", "%ebx", "%ecx", "%edx", "%edi", "%esi", "%ebp", "%esp",
-        "%ax", "%bx", "%cx", "%dx", "%si", "%di", "%bp",
-        "%al", "%bl", "%cl", "%dl", "%ah", "%bh", "%ch", "%dh",
-        "%st", "%st(1)", "%st(2)", "%st(3)", "%st(4)", "%st(5)", "%st(6)", "%st(7)"};
-    return kNames[static_cast<int>(r)];
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- the printer
 //
@@ -48,10 +35,10 @@ Piece pieceOf(std::string_view before, std::string_view s, std::string_view afte
     return p;
 }
 
-// The register names (at most 6 bytes).
+// The register names (at most kMaxRegisterName bytes).
 const std::array<Piece, kRegisterCount> kRegPieces = [] {
     std::array<Piece, kRegisterCount> v{};
-    for (int r = 0; r < kRegisterCount; ++r) v[r] = pieceOf("", ppReg(static_cast<Register>(r)), "");
+    for (int r = 0; r < kRegisterCount; ++r) v[r] = pieceOf("", registerName(static_cast<Register>(r)), "");
     return v;
 }();
 
