@@ -53,9 +53,8 @@ std::string debugText(Opcode op, const std::vector<Operand>& operands) {
 
 // One access that an effect alternative makes: its kind, its size and the
 // operand (by position) it falls on.
-enum class Access : std::uint8_t { Read, Modify, Write };
 struct Slot {
-    Access access;
+    AccessKind kind;
     std::int32_t size;
     std::size_t operand;
 };
@@ -65,7 +64,7 @@ struct Slots {
 };
 
 Slots slotsOf(const OperandEffect& e) {
-    using A = Access;
+    using A = AccessKind;
     struct Of {
         Slots operator()(const OE_RR& x) const { return {{{{A::Read, x.s1, 0}, {A::Read, x.s2, 1}}}, 2}; }
         Slots operator()(const OE_RM& x) const { return {{{{A::Read, x.s1, 0}, {A::Modify, x.s2, 1}}}, 2}; }
@@ -82,11 +81,11 @@ Slots slotsOf(const OperandEffect& e) {
     return std::visit(Of{}, e);
 }
 
-void appendAccess(std::vector<Annotation>& out, Access a, std::int32_t size, const Operand& o) {
+void appendAccess(std::vector<Annotation>& out, AccessKind a, std::int32_t size, const Operand& o) {
     switch (a) {
-        case Access::Read: out.emplace_back(std::in_place_type<AnnR>, size, o); return;
-        case Access::Modify: out.emplace_back(std::in_place_type<AnnM>, size, o); return;
-        case Access::Write: out.emplace_back(std::in_place_type<AnnW>, size, o); return;
+        case AccessKind::Read: out.emplace_back(std::in_place_type<AnnR>, size, o); return;
+        case AccessKind::Modify: out.emplace_back(std::in_place_type<AnnM>, size, o); return;
+        case AccessKind::Write: out.emplace_back(std::in_place_type<AnnW>, size, o); return;
     }
     unhandledCase("appendAccess");
 }
@@ -110,7 +109,7 @@ SomeAnns classifyByEffects(const OI& info, const OperandInfo& whole, Opcode op,
         const Operand& o = operands[s.operand];
         switch (memTest(o)) {
             case MemTest::NotMemory: break;
-            case MemTest::Memory: appendAccess(out, s.access, s.size, o); break;
+            case MemTest::Memory: appendAccess(out, s.kind, s.size, o); break;
             case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
         }
     }
@@ -338,15 +337,6 @@ const PlainRules& plainRules() {
     return all;
 }
 
-AccessKind kindOf(Access a) {
-    switch (a) {
-        case Access::Read: return AccessKind::Read;
-        case Access::Modify: return AccessKind::Modify;
-        case Access::Write: return AccessKind::Write;
-    }
-    unhandledCase("kindOf");
-}
-
 }  // namespace
 
 bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKinds& out) {
@@ -367,7 +357,7 @@ bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKin
             for (std::size_t k = 0; k < slots.count; ++k) {
                 switch (memTest(operands[slots.at[k].operand])) {
                     case MemTest::NotMemory: break;
-                    case MemTest::Memory: out.at[out.count++] = kindOf(slots.at[k].access); break;
+                    case MemTest::Memory: out.at[out.count++] = slots.at[k].kind; break;
                     case MemTest::Undecidable: return false;
                 }
             }

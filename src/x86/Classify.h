@@ -16,7 +16,9 @@ namespace pellork {
 // a failure before the first access is raised at once.
 SomeAnns classify(Opcode op, const std::vector<Operand>& operands);
 
-// The kind of one access, without the operand it falls on.
+// The kind of one memory access, without its size or the operand it falls on:
+// the one list of kinds for the classifier's rules, the level-1 increments
+// and the level-2 hook calls.
 enum class AccessKind : std::uint8_t { Read, Modify, Write };
 struct AccessKinds {
     std::array<AccessKind, 3> at{};
