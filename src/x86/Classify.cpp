@@ -1,5 +1,6 @@
 #include "x86/Classify.h"
 
+#include <optional>
 #include <string_view>
 
 #include "model/Pretty.h"
@@ -161,49 +162,6 @@ std::vector<Annotation> implicitAnnsOf(SpecialRule r) {
     return {};
 }
 
-}  // namespace
-
-const Operand& stackStoreSlot() {
-    static const Operand o = espSlot("4");
-    return o;
-}
-const Operand& stackLoadSlot() {
-    static const Operand o = espSlot("8");
-    return o;
-}
-const Operand& stringSource() {
-    static const Operand o = OP_A{AM_B{Register::ESI}};
-    return o;
-}
-const Operand& stringDest() {
-    static const Operand o = OP_A{AM_B{Register::EDI}};
-    return o;
-}
-
-OperandInfoIndex::OperandInfoIndex(const std::vector<std::pair<Opcode, OperandInfo>>& table) {
-    std::array<int, kOpcodeCount> seen{};
-    for (const auto& [op, info] : table) {
-        const auto i = static_cast<std::size_t>(ordinal(op));
-        if (i >= seen.size()) continue;
-        // An opcode listed twice is as unknown as one not listed at all.
-        byOrdinal_[i] = ++seen[i] == 1 ? &info : nullptr;
-    }
-}
-
-const OperandInfo& OperandInfoIndex::get(Opcode op) const {
-    const auto i = static_cast<std::size_t>(ordinal(op));
-    if (i < byOrdinal_.size() && byOrdinal_[i]) return *byOrdinal_[i];
-    std::string t = "getOperandInfo: no info for: ";
-    t += showOpcode(op);
-    t += '\n';
-    incomplete(t);
-}
-
-const OperandInfo& getOperandInfo(Opcode op) {
-    static const OperandInfoIndex index(x86info());
-    return index.get(op);
-}
-
 SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
     static const OperandInfo special = OI_Special{};
     const SpecialRule rule = specialRule(op);
@@ -243,20 +201,34 @@ SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
             }
             return SomeAnns{std::move(out), nullptr};
         }
-        // The rules that look at no operand.
-        case SpecialKind::Ret:
-        case SpecialKind::Scan:
-        case SpecialKind::Compare:
-        case SpecialKind::Move:
-        case SpecialKind::Store: return SomeAnns{implicitAnnsOf(rule), nullptr};
-        // An opcode whose record names no rule: classify never brings one
-        // here, as its information is not OI_Special, but a caller that asks
-        // for the rule of any opcode gets the failure of an unknown one.
-        case SpecialKind::None: break;
+        // The rules that look at no operand (every OI_Special record names
+        // a rule: x86/OperandInfo.cpp checks it).
+        default: return SomeAnns{implicitAnnsOf(rule), nullptr};
     }
-    std::string t = "\nunclassifiable opcode: ";
-    t += debugText(op, operands);
-    incomplete(t);
+}
+
+}  // namespace
+
+const Operand& stackStoreSlot() {
+    static const Operand o = espSlot("4");
+    return o;
+}
+const Operand& stackLoadSlot() {
+    static const Operand o = espSlot("8");
+    return o;
+}
+const Operand& stringSource() {
+    static const Operand o = OP_A{AM_B{Register::ESI}};
+    return o;
+}
+const Operand& stringDest() {
+    static const Operand o = OP_A{AM_B{Register::EDI}};
+    return o;
+}
+
+const OperandInfo& getOperandInfo(Opcode op) {
+    static const std::vector<std::pair<Opcode, OperandInfo>>& table = x86info();
+    return table[static_cast<std::size_t>(ordinal(op))].second;
 }
 
 SomeAnns classify(Opcode op, const std::vector<Operand>& operands) {
@@ -291,14 +263,6 @@ bool isImplicitStackAnn(Opcode op, std::size_t index, std::size_t count) {
     }
 }
 
-// What follows stays behind the rules above: their failure reports carry the
-// source line they are raised on, and the report is part of the output.
-
-const OperandInfo* OperandInfoIndex::find(Opcode op) const {
-    const auto i = static_cast<std::size_t>(ordinal(op));
-    return i < byOrdinal_.size() ? byOrdinal_[i] : nullptr;
-}
-
 namespace {
 
 // An opcode's rule resolved once from its information: whether it is an OI
@@ -310,12 +274,11 @@ struct PlainRule {
     std::array<std::optional<Slots>, 4> byCount{};
 };
 
-PlainRule plainRuleOf(const OperandInfo* info) {
+PlainRule plainRuleOf(const OperandInfo& info) {
     PlainRule r;
-    if (!info) return r;
-    if (std::holds_alternative<OI_NoEffect>(*info)) r.kind = PlainRule::Kind::NoEffect;
-    if (std::holds_alternative<OI_Jumpy>(*info)) r.kind = PlainRule::Kind::Jumpy;
-    if (const OI* list = std::get_if<OI>(info)) {
+    if (std::holds_alternative<OI_NoEffect>(info)) r.kind = PlainRule::Kind::NoEffect;
+    if (std::holds_alternative<OI_Jumpy>(info)) r.kind = PlainRule::Kind::Jumpy;
+    if (const OI* list = std::get_if<OI>(&info)) {
         r.kind = PlainRule::Kind::List;
         for (std::size_t n = 0; n < r.byCount.size(); ++n)
             if (const OperandEffect* e = firstMatching(list->alts, n)) r.byCount[n] = slotsOf(*e);
@@ -326,9 +289,8 @@ PlainRule plainRuleOf(const OperandInfo* info) {
 using PlainRules = std::array<PlainRule, kOpcodeCount>;
 
 PlainRules buildPlainRules() {
-    static const OperandInfoIndex index(x86info());
     PlainRules r;
-    for (std::size_t i = 0; i < r.size(); ++i) r[i] = plainRuleOf(index.find(opcodeFromOrdinal(static_cast<int>(i))));
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = plainRuleOf(x86info()[i].second);
     return r;
 }
 
