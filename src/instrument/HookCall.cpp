@@ -100,6 +100,7 @@ HookAccess hookAccessOf(const Annotation& a) {
     if (const AnnR* r = std::get_if<AnnR>(&a)) return {AccessKind::Read, r->size, &r->op};
     if (const AnnM* m = std::get_if<AnnM>(&a)) return {AccessKind::Modify, m->size, &m->op};
     if (const AnnW* w = std::get_if<AnnW>(&a)) return {AccessKind::Write, w->size, &w->op};
+    // Fixed output text (model/Failure.h): "useAnnot" is the report's wording.
     internal("useAnnot on comment annotation");
 }
 

@@ -63,10 +63,9 @@ const std::vector<Insn>& accessIncrement(AccessKind k) {
 namespace {
 
 // The kind of an access annotation. A comment counts nothing: one reaching
-// here means annotation and synthesis disagree about what an access is. The
-// report is output and stays byte for byte, the name `useIncAnns' in it
-// included (the name of the step that makes a line's increments), and the
-// position of this call is no part of it that input can reach.
+// here means annotation and synthesis disagree about what an access is,
+// which no input brings about. Fixed output text (model/Failure.h): the
+// report names `useIncAnns', the step that makes a line's increments.
 AccessKind kindOf(const Annotation& a) {
     if (std::holds_alternative<AnnR>(a)) return AccessKind::Read;
     if (std::holds_alternative<AnnM>(a)) return AccessKind::Modify;

@@ -13,6 +13,7 @@ namespace {
 // Ends the run: a popl without exactly one operand (defined at the end).
 [[noreturn]] void poplOperandCountUnhandled();
 
+// Fixed output text (model/Failure.h): "isMemOp" is the report's wording.
 constexpr std::string_view kStarText = "isMemOp: not sure about *-form";
 
 // The outcome of the memory test on one operand: an indirect target cannot
@@ -332,11 +333,12 @@ bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKin
 
 namespace {
 
-// The report of an unhandled case names the position of its call, and that
-// report is output: this one, reachable from input (a popl without exactly
-// one operand), keeps the position it has always had, whatever moves above
-// it. Nothing follows it in this file, so no other line is renumbered. A
-// test pins the report's text.
+// Fixed output text (model/Failure.h). The report of an unhandled case names
+// the position of its call and a function, and this one is reachable from
+// input (a popl without exactly one operand): it keeps the position and the
+// name it has always had, "src/x86/Classify.cpp:264" and `classifySpecial',
+// whatever moves above it. Nothing follows it in this file, so no other line
+// is renumbered. A test pins the report's text.
 #line 264 "src/x86/Classify.cpp"
 void poplOperandCountUnhandled() { unhandledCase("classifySpecial"); }
 
