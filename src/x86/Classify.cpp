@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "model/Pretty.h"
-#include "model/Show.h"
 
 namespace pellork {
 
