@@ -8,7 +8,6 @@
 
 namespace pellork {
 
-
 // ---------------------------------------------------------------- the printer
 //
 // The program text is most of what the program writes, so every form is
