@@ -116,6 +116,28 @@ TEST(BlockCounts, BrokenAssumptionsAreInternalErrors) {
               kInternal + "isOriginalInsn\n");
 }
 
+// use_bb builds each block size's increment once and copies it: small sizes
+// from fixed places, larger ones from a map. Blocks of each kind of size, in
+// an order that comes back to sizes already built, must each get the
+// increment incr64 builds for exactly their count.
+TEST(BlockCounts, EverySizeGetsItsOwnIncrement) {
+    const std::vector<std::int32_t> sizes = {1, 63, 64, 200, 1, 65, 64, 200, 2};
+    std::vector<AsmLine> in;
+    std::int32_t line = 1;
+    for (std::int32_t n : sizes) {
+        for (std::int32_t i = 1; i < n; ++i) in.push_back(real(line++, O::O_movl, {reg(R::EAX), reg(R::EBX)}));
+        in.push_back(real(line++, O::O_ret));
+    }
+    std::vector<AsmLine> out = withCounts(in);
+    std::vector<std::string> expected;
+    for (std::int32_t n : sizes) {
+        for (const Insn& i : incr64(n, "zorvane_icount")) expected.push_back(ppAsmLineFinal(AsmLine(Real{0, NoCC{}, i})));
+        for (std::int32_t i = 1; i < n; ++i) expected.push_back("\tmovl %eax,%ebx");
+        expected.push_back("\tret");
+    }
+    EXPECT_EQ(finalTexts(out), expected);
+}
+
 TEST(BlockCounts, HoldsOneBlockAtATime) {
     int pulled = 0;
     std::vector<AsmLine> in = {
