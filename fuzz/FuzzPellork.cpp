@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/Annotate.h"
@@ -238,9 +239,12 @@ void checkReaders(const uint8_t* text, size_t size) {
     for (size_t start = 0; start <= all.size();) {
         size_t nl = all.find('\n', start);
         if (nl == std::string_view::npos) nl = all.size();
-        for (const pellork::PreLine& p : pellork::preparseLine(1, all.substr(start, nl - start))) {
-            if (!std::holds_alternative<pellork::PreReal>(p)) continue;
-            const std::string& s = p.text();
+        // The statements of this line, as the preparser splits it.
+        pellork::Generator<pellork::PreLine> statements = pellork::preparse(pellork::replay(
+            std::vector<std::pair<std::int32_t, std::string>>{{1, std::string(all.substr(start, nl - start))}}));
+        while (const pellork::PreLine* p = statements.pull()) {
+            if (!std::holds_alternative<pellork::PreReal>(*p)) continue;
+            const std::string& s = p->text();
             const std::optional<pellork::Insn> fast = fastInsn(s);
             if (!fast) continue;
             try {

@@ -8,6 +8,7 @@
 namespace pellork {
 
 namespace {
+// Fixed output text (model/Failure.h): the report is the name alone.
 [[noreturn]] [[gnu::cold]] void annotatedTooEarly() { internal("isOriginalInsn"); }
 
 // Whether a line is an instruction of the input (not one the program made):

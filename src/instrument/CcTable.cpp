@@ -17,7 +17,7 @@ namespace {
 // from lines that carry one).
 const CC& ccOf(const CostCentre& c) {
     const CC* x = c.ifCC();
-    if (!x) unhandledCase("ccTable");
+    if (!x) unhandledCase("ccTable");  // fixed output text (model/Failure.h)
     return *x;
 }
 

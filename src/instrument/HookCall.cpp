@@ -21,7 +21,7 @@ struct HookComments {
     AnnotationSet save, steps[3], rest;
 };
 
-const HookComments& commentsOf(HookKind kind) {
+const HookComments& commentsOf(AccessKind kind) {
     static const std::array<HookComments, 3> v = {{
         {commentSet("save"), {commentSet("rd-1"), commentSet("rd-2"), commentSet("rd-3")}, commentSet("rest")},
         {commentSet("save"), {commentSet("mo-1"), commentSet("mo-2"), commentSet("mo-3")}, commentSet("rest")},
@@ -30,7 +30,7 @@ const HookComments& commentsOf(HookKind kind) {
     return v[static_cast<std::size_t>(kind)];
 }
 
-std::string hookName(HookKind kind, std::int32_t size) {
+std::string hookName(AccessKind kind, std::int32_t size) {
     static const std::array<std::string, 3> prefixes = {"zorvane_hook_Rd", "zorvane_hook_Mo", "zorvane_hook_Wr"};
     return prefixes[static_cast<std::size_t>(kind)] + showInt(size);
 }
@@ -39,7 +39,7 @@ std::string hookName(HookKind kind, std::int32_t size) {
 // bytes, made once per kind and size and shared by every call to that hook.
 // The lists stay where they are made (a deque does not move its elements
 // when it grows).
-const SharedVec<Operand>& callOperands(HookKind kind, std::int32_t size) {
+const SharedVec<Operand>& callOperands(AccessKind kind, std::int32_t size) {
     static std::array<std::deque<std::pair<std::int32_t, SharedVec<Operand>>>, 3> made;
     auto& known = made[static_cast<std::size_t>(kind)];
     for (const auto& [s, ops] : known)
@@ -83,7 +83,7 @@ bool isEspBased(const AddrMode& m) {
 
 }  // namespace
 
-std::vector<Insn> hookCallInsns(HookKind kind, std::int32_t size, Operand address, Operand record) {
+std::vector<Insn> hookCallInsns(AccessKind kind, std::int32_t size, Operand address, Operand record) {
     const HookComments& c = commentsOf(kind);
     std::vector<Insn> out;
     out.reserve(2 * std::size(kSaved) + 3);
@@ -97,10 +97,10 @@ std::vector<Insn> hookCallInsns(HookKind kind, std::int32_t size, Operand addres
 }
 
 HookAccess hookAccessOf(const Annotation& a) {
-    if (const AnnR* r = std::get_if<AnnR>(&a)) return {HookKind::Read, r->size, &r->op};
-    if (const AnnM* m = std::get_if<AnnM>(&a)) return {HookKind::Modify, m->size, &m->op};
-    if (const AnnW* w = std::get_if<AnnW>(&a)) return {HookKind::Write, w->size, &w->op};
-    // The report's text is fixed output, byte for byte, whatever function raises it.
+    if (const AnnR* r = std::get_if<AnnR>(&a)) return {AccessKind::Read, r->size, &r->op};
+    if (const AnnM* m = std::get_if<AnnM>(&a)) return {AccessKind::Modify, m->size, &m->op};
+    if (const AnnW* w = std::get_if<AnnW>(&a)) return {AccessKind::Write, w->size, &w->op};
+    // Fixed output text (model/Failure.h): "useAnnot" is the report's wording.
     internal("useAnnot on comment annotation");
 }
 
@@ -127,7 +127,7 @@ const Operand& lealOperand(const Operand& o, Opcode op, bool implicitStack, Oper
     return o;
 }
 
-HookCallText::HookCallText(HookKind kind, std::int32_t size) {
+HookCallText::HookCallText(AccessKind kind, std::int32_t size) {
     // The stand-ins print as themselves: a name and a number are written as
     // their text.
     constexpr char kAddress = '\x01', kOffset = '\x02';
@@ -165,7 +165,7 @@ void HookCallText::append(std::string& out, std::string_view address, std::strin
     out += last_;
 }
 
-std::uint32_t HookCallTexts::formOf(HookKind kind, std::int32_t size) {
+std::uint32_t HookCallTexts::formOf(AccessKind kind, std::int32_t size) {
     // Neighbouring accesses are mostly of one form.
     if (last_ < keys_.size() && keys_[last_].kind == kind && keys_[last_].size == size) return last_;
     for (std::uint32_t i = 0; i < keys_.size(); ++i)

@@ -11,18 +11,14 @@
 #include "instrument/Peephole.h"
 #include "model/Asm.h"
 #include "model/AnnotationQueries.h"
-#include "x86/Classify.h"
+#include "x86/Classify.h"  // AccessKind, isImplicitStackAnn
 
 namespace pellork {
 
-// Access kinds, in the order read, modify, write.
-enum class HookKind : std::uint8_t { Read, Modify, Write };
-
 // What a hook call needs of one access: its kind, its size and the operand
-// it accesses. A comment annotation has none: an internal error, whose
-// report text (naming useAnnot) is fixed output.
+// it accesses. A comment annotation has none: an internal error.
 struct HookAccess {
-    HookKind kind;
+    AccessKind kind;
     std::int32_t size;
     const Operand* operand;
 };
@@ -40,7 +36,7 @@ Operand recordOperand(std::int32_t k);
 // `address` the operand whose address the leal takes and `record` the
 // record's address. The one definition of the sequence: the lines and the
 // text both come from it.
-std::vector<Insn> hookCallInsns(HookKind kind, std::int32_t size, Operand address, Operand record);
+std::vector<Insn> hookCallInsns(AccessKind kind, std::int32_t size, Operand address, Operand record);
 
 // The operand whose address the leal takes for an access of o by an
 // instruction `op`: o, but for a named operand based on %esp, which lies as
@@ -74,7 +70,7 @@ void forEachHookCall(const Insn& insn, Call call) {
 // access's operand text and offset put in.
 class HookCallText {
 public:
-    HookCallText(HookKind kind, std::int32_t size);
+    HookCallText(AccessKind kind, std::int32_t size);
     // Appends the call's text, its lines separated by newlines and none
     // behind the last; without the last instruction's line when
     // `withoutLast`.
@@ -98,12 +94,12 @@ private:
 // asked for and numbered in that order.
 class HookCallTexts {
 public:
-    std::uint32_t formOf(HookKind kind, std::int32_t size);
+    std::uint32_t formOf(AccessKind kind, std::int32_t size);
     const HookCallText& at(std::uint32_t form) const { return texts_[form]; }
 
 private:
     struct Key {
-        HookKind kind;
+        AccessKind kind;
         std::int32_t size;
     };
     std::vector<Key> keys_;

@@ -51,17 +51,27 @@ const std::vector<Insn>& incrReadsWrites() {
     return v;
 }
 
-// The increment that counts one access. A comment counts nothing: one
-// reaching here means annotation and synthesis disagree about what an access
-// is, which the report pins to this function.
-const std::vector<Insn>& accessIncrement(const Annotation& a) {
-    if (std::holds_alternative<AnnR>(a)) return incrReads();
-    if (std::holds_alternative<AnnM>(a)) return incrReadsWrites();
-    if (std::holds_alternative<AnnW>(a)) return incrWrites();
-    unhandledCase("useIncAnns");
+const std::vector<Insn>& accessIncrement(AccessKind k) {
+    switch (k) {
+        case AccessKind::Read: return incrReads();
+        case AccessKind::Modify: return incrReadsWrites();
+        case AccessKind::Write: return incrWrites();
+    }
+    unhandledCase("accessIncrement");
 }
 
 namespace {
+
+// The kind of an access annotation. A comment counts nothing: one reaching
+// here means annotation and synthesis disagree about what an access is,
+// which no input brings about. Fixed output text (model/Failure.h): the
+// report names `useIncAnns', the step that makes a line's increments.
+AccessKind kindOf(const Annotation& a) {
+    if (std::holds_alternative<AnnR>(a)) return AccessKind::Read;
+    if (std::holds_alternative<AnnM>(a)) return AccessKind::Modify;
+    if (std::holds_alternative<AnnW>(a)) return AccessKind::Write;
+    unhandledCase("useIncAnns");
+}
 
 // The accesses of an instruction, every failure of them raised first: annsOf
 // walks the whole list, raising a failure pending behind the first access,
@@ -69,7 +79,7 @@ namespace {
 // Only then does any increment of the line go out.
 inline const std::vector<Annotation>& checkedAccesses(const AnnotationSet& s) {
     const std::vector<Annotation>& anns = annsOf(s);
-    for (const Annotation& a : anns) accessIncrement(a);
+    for (const Annotation& a : anns) kindOf(a);
     return anns;
 }
 
@@ -80,7 +90,7 @@ Generator<AsmLine> synthLevel1(Generator<AsmLine> lines) {
         const Real* r = std::get_if<Real>(line);
         if (r && hasAccessAnn(r->insn.anns)) {
             for (const Annotation& a : checkedAccesses(r->insn.anns))
-                for (const Insn& j : accessIncrement(a)) {
+                for (const Insn& j : accessIncrement(kindOf(a))) {
                     // Built as a named line: GCC 12 destroys a braced
                     // temporary inside a co_yield expression twice.
                     AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
@@ -131,15 +141,6 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
     }
 }
 
-const std::vector<Insn>& accessIncrement(AccessKind k) {
-    switch (k) {
-        case AccessKind::Read: return incrReads();
-        case AccessKind::Modify: return incrReadsWrites();
-        case AccessKind::Write: return incrWrites();
-    }
-    unhandledCase("accessIncrement");
-}
-
 // Level 1's synthesis in a run that prints none of its lines (the
 // benchmark's case): most instructions have plain accesses, and counting
 // them from their kinds skips building, walking and dropping their
@@ -166,7 +167,7 @@ Generator<AsmLine> synthLevel1Unannotated(Generator<AsmLine> lines) {
             annotateInPlace(*line);
             if (hasAccessAnn(r->insn.anns)) {
                 for (const Annotation& a : checkedAccesses(r->insn.anns))
-                    for (const Insn& j : accessIncrement(a)) {
+                    for (const Insn& j : accessIncrement(kindOf(a))) {
                         AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
                         co_yield std::move(inc);
                     }

@@ -22,14 +22,12 @@ const std::vector<Insn>& incrReadsWrites();
 // The immediate $0.
 const Operand& opLitZero();
 
-// The increment that counts one access; a comment has none and fails.
-// synthLevel1 (and synthLevel1Unannotated) calls it over a line's whole list
-// before it yields any of the line's increments, so that the line fails
-// before its first increment.
-const std::vector<Insn>& accessIncrement(const Annotation& a);
-// The same by the kind of access alone.
+// The increment that counts one access of kind k.
 const std::vector<Insn>& accessIncrement(AccessKind k);
 // Puts the increments in front of every instruction that accesses memory.
+// A comment among a line's accesses has no increment and fails; the whole
+// list is checked before any of the line's increments goes out, so the line
+// fails before its first increment.
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines);
 // synthLevel1(annotate(lines)) with the same lines, pulled and failing in
 // the same order, except that an input instruction whose accesses are plain

@@ -30,7 +30,7 @@ public:
         const Real& r = std::get<Real>(held_.front().first);
         const Operand record = recordOperand(k);
         restart();
-        forEachHookCall(r.insn, [&](HookKind kind, std::int32_t size, const Operand& address) {
+        forEachHookCall(r.insn, [&](AccessKind kind, std::int32_t size, const Operand& address) {
             for (Insn& i : hookCallInsns(kind, size, address, record))
                 made_.emplace_back(std::in_place_type<Real>, r.line, r.cc, std::move(i));
         });

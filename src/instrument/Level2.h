@@ -31,6 +31,7 @@ void holdLevel2Program(Generator<AsmLine>& ccs, CcTableBuilder& supplied, Keep k
         }
         keep(*l, instrumented);
     }
+    // Fixed output text (model/Failure.h): "doFile" is the report's wording.
     if (supplied.points() != used) internal("doFile: cc supply/usage mismatch\n");
 }
 

@@ -131,7 +131,7 @@ void HeldText::hold(const AsmLine& l, bool instrumented) {
         // one block.
         record_.clear();
         try {
-            forEachHookCall(insn, [&](HookKind kind, std::int32_t size, const Operand& address) {
+            forEachHookCall(insn, [&](AccessKind kind, std::int32_t size, const Operand& address) {
                 operand_.clear();
                 printOperand(operand_, address);
                 char head[2 * kMaxVarint];

@@ -1,8 +1,9 @@
 #pragma once
 // The values that flow between the stages: statements, lines, instructions,
-// operands, addressing modes, constants, registers, annotations and cost
-// centres. Every type is a tagged variant whose alternatives are declared in
-// their fixed order; values are immutable once built.
+// operands, addressing modes, constants, annotations and cost centres; the
+// registers are in model/Registers.h. Every type is a tagged variant whose
+// alternatives are declared in their fixed order; values are immutable once
+// built.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,19 +12,10 @@
 
 #include "model/Failure.h"
 #include "model/Opcode.h"
+#include "model/Registers.h"
 #include "model/SharedVec.h"
 
 namespace pellork {
-
-// ---------------------------------------------------------------- registers
-
-enum class Register : std::uint8_t {
-    EAX, EBX, ECX, EDX, EDI, ESI, EBP, ESP,
-    AX, BX, CX, DX, SI, DI, BP,
-    AL, BL, CL, DL, AH, BH, CH, DH,
-    ST_0, ST_1, ST_2, ST_3, ST_4, ST_5, ST_6, ST_7,
-};
-inline constexpr int kRegisterCount = 31;
 
 // ---------------------------------------------------------------- preparsed statements
 
@@ -224,7 +216,6 @@ struct Insn {
     SharedVec<Operand> operands;
     bool operator==(const Insn&) const = default;
 };
-using Instruction = Insn;
 
 struct Pseudo { std::int32_t line; std::string text; bool operator==(const Pseudo&) const = default; };
 struct Label { std::int32_t line; std::string text; bool operator==(const Label&) const = default; };

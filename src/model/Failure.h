@@ -1,6 +1,14 @@
 #pragma once
 // Every failure ends the run: it is raised where it is found, travels as a
 // RunFailure exception and is reported once, at the top of the program.
+//
+// A report's text is output, byte for byte, like everything else the program
+// writes. Some fixed texts begin with or are a name of their own ("isMemOp:
+// ...", "isOriginalInsn", "doFile: ...", "numberFrom: ...", "useAnnot on
+// ...", the function `useIncAnns' of an unhandled case): such a name is the
+// report's wording, not a reference to a function of this program, and stays
+// as it is when the code around it is renamed. Each of these texts is marked
+// "Fixed output text" where it is raised.
 #include <source_location>
 #include <string>
 #include <string_view>

@@ -6,17 +6,15 @@
 // classification (x86/Classify.cpp) and the repeat-prefix expansion
 // (analysis/Simplifier.cpp). Adding an opcode is adding its line here.
 //
-// PELLORK_INSTRUCTION_SET(X) expands X(mnemonic, position, info, block, repeat)
-// once per opcode, in declaration order: a record's place in the list is its
-// ordinal. Every expansion takes all five parts by name, so a record that
-// lacks one does not build. A new opcode goes at the end, with the next
-// position, so that the ordinals and places of the others stay.
+// PELLORK_INSTRUCTION_SET(X) expands X(mnemonic, info, block, repeat) once
+// per opcode, in declaration order: a record's place in the list is its
+// ordinal, and every table made from the list is in that order. Every
+// expansion takes all four parts by name, so a record that lacks one does
+// not build. A new opcode goes at the end, so that the ordinals of the
+// others stay.
 //
 //   mnemonic  the assembler text, at most kMaxMnemonic bytes; the enumerator is
 //             O_ followed by it.
-//   position  the 1-based place of the opcode's entry in the operand-effect
-//             table, which keeps an order of its own; every place from 1 to
-//             the number of opcodes is taken exactly once.
 //   info      what the instruction does to memory through its operands:
 //               oi(e, ...)          up to three effect alternatives, tried in
 //                                   order by operand count; eR, eM, eW, eRR,
@@ -41,214 +39,214 @@
 //
 // clang-format off
 #define PELLORK_INSTRUCTION_SET(X) \
-    /* X(mnemonic, position, info, block, repeat) */ \
-    X(movl,      1, oi(eRW(4, 4)),                        goesOn,  no) \
-    X(movw,      2, oi(eRW(2, 2)),                        goesOn,  no) \
-    X(movb,      3, oi(eRW(1, 1)),                        goesOn,  no) \
-    X(movzbw,    4, oi(eRW(1, 2)),                        goesOn,  no) \
-    X(movzbl,    5, oi(eRW(1, 4)),                        goesOn,  no) \
-    X(movzwl,    6, oi(eRW(2, 4)),                        goesOn,  no) \
-    X(movsbw,    7, oi(eRW(1, 2)),                        goesOn,  no) \
-    X(movsbl,    8, oi(eRW(1, 4)),                        goesOn,  no) \
-    X(movswl,    9, oi(eRW(2, 4)),                        goesOn,  no) \
-    X(pushl,    10, special(Push, 4),                     goesOn,  no) \
-    X(popl,     11, special(Pop, 4),                      goesOn,  no) \
-    X(pushfl,   12, error(),                              ends,    no) \
-    X(popfl,    13, error(),                              ends,    no) \
-    X(notl,     65, oi(eM(4)),                            ends,    no) \
-    X(notw,     66, oi(eM(2)),                            ends,    no) \
-    X(notb,     67, oi(eM(1)),                            ends,    no) \
-    X(sall,     14, oi(eRM(1, 4)),                        goesOn,  no) \
-    X(salw,     15, oi(eRM(1, 2)),                        goesOn,  no) \
-    X(salb,     16, oi(eRM(1, 1)),                        goesOn,  no) \
-    X(sarl,     17, oi(eRM(1, 4)),                        goesOn,  no) \
-    X(sarw,     18, oi(eRM(1, 2)),                        ends,    no) \
-    X(sarb,     19, oi(eRM(1, 1)),                        ends,    no) \
-    X(shrl,     20, oi(eRM(1, 4)),                        goesOn,  no) \
-    X(shrw,     21, oi(eRM(1, 2)),                        goesOn,  no) \
-    X(shrb,     22, oi(eRM(1, 1)),                        goesOn,  no) \
-    X(roll,     23, oi(eRM(1, 4)),                        ends,    no) \
-    X(rolw,     24, oi(eRM(1, 2)),                        ends,    no) \
-    X(rolb,     25, oi(eRM(1, 1)),                        ends,    no) \
-    X(rorl,     26, oi(eRM(1, 4)),                        ends,    no) \
-    X(rorw,     27, oi(eRM(1, 2)),                        ends,    no) \
-    X(rorb,     28, oi(eRM(1, 1)),                        ends,    no) \
-    X(shldl,    29, oi(eRRM(4, 4, 4), eRM(4, 4)),         ends,    no) \
-    X(shrdl,    30, oi(eRRM(4, 4, 4), eRM(4, 4)),         ends,    no) \
-    X(addl,     31, oi(eRM(4, 4)),                        goesOn,  no) \
-    X(addw,     32, oi(eRM(2, 2)),                        goesOn,  no) \
-    X(addb,     33, oi(eRM(1, 1)),                        goesOn,  no) \
-    X(adcl,     34, oi(eRM(4, 4)),                        ends,    no) \
-    X(subl,     35, oi(eRM(4, 4)),                        goesOn,  no) \
-    X(subw,     36, oi(eRM(2, 2)),                        goesOn,  no) \
-    X(subb,     37, oi(eRM(1, 1)),                        goesOn,  no) \
-    X(sbbl,     38, oi(eRM(4, 4)),                        ends,    no) \
-    X(imull,    39, oi(eM(4), eRM(4, 4), eRRM(4, 4, 4)),  ends,    no) \
-    X(imulw,    41, oi(eM(2), eRM(2, 2)),                 ends,    no) \
-    X(imulb,    40, oi(eM(1)),                            ends,    no) \
-    X(mull,     42, oi(eM(4)),                            ends,    no) \
-    X(divl,     44, oi(eM(4)),                            ends,    no) \
-    X(divw,     45, oi(eM(2)),                            ends,    no) \
-    X(divb,     46, oi(eM(1)),                            ends,    no) \
-    X(idivl,    43, oi(eM(4)),                            ends,    no) \
-    X(xorl,     47, oi(eRM(4, 4)),                        goesOn,  no) \
-    X(xorw,     48, oi(eRM(2, 2)),                        goesOn,  no) \
-    X(xorb,     49, oi(eRM(1, 1)),                        goesOn,  no) \
-    X(andl,     50, oi(eRM(4, 4)),                        goesOn,  no) \
-    X(andw,     51, oi(eRM(2, 2)),                        goesOn,  no) \
-    X(andb,     52, oi(eRM(1, 1)),                        goesOn,  no) \
-    X(orl,      53, oi(eRM(4, 4)),                        goesOn,  no) \
-    X(orw,      54, oi(eRM(2, 2)),                        goesOn,  no) \
-    X(orb,      55, oi(eRM(1, 1)),                        goesOn,  no) \
-    X(incl,     56, oi(eM(4)),                            goesOn,  no) \
-    X(incw,     57, oi(eM(2)),                            goesOn,  no) \
-    X(incb,     58, oi(eM(1)),                            goesOn,  no) \
-    X(decl,     59, oi(eM(4)),                            goesOn,  no) \
-    X(decw,     60, oi(eM(2)),                            goesOn,  no) \
-    X(decb,     61, oi(eM(1)),                            goesOn,  no) \
-    X(negl,     62, oi(eM(4)),                            ends,    no) \
-    X(negw,     63, oi(eM(2)),                            ends,    no) \
-    X(negb,     64, oi(eM(1)),                            ends,    no) \
-    X(testl,    68, oi(eRR(4, 4)),                        goesOn,  no) \
-    X(testw,    69, oi(eRR(2, 2)),                        goesOn,  no) \
-    X(testb,    70, oi(eRR(1, 1)),                        goesOn,  no) \
-    X(leal,     71, oi(enW(4)),                           goesOn,  no) \
-    X(cmpl,     72, oi(eRR(4, 4)),                        goesOn,  no) \
-    X(cmpw,     73, oi(eRR(2, 2)),                        goesOn,  no) \
-    X(cmpb,     74, oi(eRR(1, 1)),                        goesOn,  no) \
-    X(cmpsb,    75, special(Compare, 1),                  ends,    repzString) \
-    X(scasb,    76, special(Scan, 1),                     ends,    repzString) \
-    X(movsl,    77, special(Move, 4),                     ends,    repString) \
-    X(movsw,    78, special(Move, 2),                     ends,    repString) \
-    X(movsb,    79, special(Move, 1),                     ends,    repString) \
-    X(stosl,    80, special(Store, 4),                    ends,    repString) \
-    X(stosw,    81, special(Store, 2),                    ends,    repString) \
-    X(stosb,    82, special(Store, 1),                    ends,    repString) \
-    X(leave,    83, error(),                              ends,    no) \
-    X(ret,      84, special(Ret, 4),                      ends,    no) \
-    X(call,     85, special(Call, 4),                     ends,    no) \
-    X(jmp,      86, jumpy(),                              ends,    no) \
-    X(je,       87, jumpy(),                              ends,    no) \
-    X(jne,      88, jumpy(),                              ends,    no) \
-    X(jl,       89, jumpy(),                              ends,    no) \
-    X(jle,      90, jumpy(),                              ends,    no) \
-    X(jg,       91, jumpy(),                              ends,    no) \
-    X(jge,      92, jumpy(),                              ends,    no) \
-    X(js,       93, jumpy(),                              ends,    no) \
-    X(jns,      94, jumpy(),                              ends,    no) \
-    X(jz,       95, jumpy(),                              ends,    no) \
-    X(jnz,      96, jumpy(),                              ends,    no) \
-    X(jc,       97, jumpy(),                              ends,    no) \
-    X(jnc,      98, jumpy(),                              ends,    no) \
-    X(jo,       99, jumpy(),                              ends,    no) \
-    X(jno,     100, jumpy(),                              ends,    no) \
-    X(ja,      101, jumpy(),                              ends,    no) \
-    X(jae,     102, jumpy(),                              ends,    no) \
-    X(jb,      103, jumpy(),                              ends,    no) \
-    X(jbe,     104, jumpy(),                              ends,    no) \
-    X(jp,      105, jumpy(),                              ends,    no) \
-    X(seta,    106, oi(eW(1)),                            goesOn,  no) \
-    X(setae,   107, oi(eW(1)),                            goesOn,  no) \
-    X(setb,    108, oi(eW(1)),                            goesOn,  no) \
-    X(setbe,   109, oi(eW(1)),                            goesOn,  no) \
-    X(sete,    110, oi(eW(1)),                            goesOn,  no) \
-    X(setne,   111, oi(eW(1)),                            goesOn,  no) \
-    X(setl,    112, oi(eW(1)),                            goesOn,  no) \
-    X(setle,   113, oi(eW(1)),                            goesOn,  no) \
-    X(setg,    114, oi(eW(1)),                            goesOn,  no) \
-    X(setge,   115, oi(eW(1)),                            goesOn,  no) \
-    X(setc,    116, oi(eW(1)),                            goesOn,  no) \
-    X(setcb,   117, oi(eW(1)),                            goesOn,  no) \
-    X(btl,     118, oi(eRR(4, 4)),                        ends,    no) \
-    X(btsl,    119, oi(eRM(4, 4)),                        ends,    no) \
-    X(btrl,    121, oi(eRM(4, 4)),                        ends,    no) \
-    X(btcl,    120, oi(eRM(4, 4)),                        ends,    no) \
-    X(cld,     122, noEffect(),                           ends,    no) \
-    X(cltd,    123, noEffect(),                           ends,    no) \
-    X(cwtl,    124, noEffect(),                           ends,    no) \
-    X(cbtw,    125, noEffect(),                           ends,    no) \
-    X(rep,     126, error(),                              ends,    repPrefix) \
-    X(repz,    127, error(),                              ends,    repzPrefix) \
-    X(repnz,   128, error(),                              ends,    repzPrefix) \
-    X(fild,    133, oi(eR(4)),                            ends,    no) \
-    X(fildl,   134, oi(eR(4)),                            ends,    no) \
-    X(fildll,  135, oi(eR(8)),                            ends,    no) \
+    /* X(mnemonic, info, block, repeat) */ \
+    X(movl,     oi(eRW(4, 4)),                        goesOn,  no) \
+    X(movw,     oi(eRW(2, 2)),                        goesOn,  no) \
+    X(movb,     oi(eRW(1, 1)),                        goesOn,  no) \
+    X(movzbw,   oi(eRW(1, 2)),                        goesOn,  no) \
+    X(movzbl,   oi(eRW(1, 4)),                        goesOn,  no) \
+    X(movzwl,   oi(eRW(2, 4)),                        goesOn,  no) \
+    X(movsbw,   oi(eRW(1, 2)),                        goesOn,  no) \
+    X(movsbl,   oi(eRW(1, 4)),                        goesOn,  no) \
+    X(movswl,   oi(eRW(2, 4)),                        goesOn,  no) \
+    X(pushl,    special(Push, 4),                     goesOn,  no) \
+    X(popl,     special(Pop, 4),                      goesOn,  no) \
+    X(pushfl,   error(),                              ends,    no) \
+    X(popfl,    error(),                              ends,    no) \
+    X(notl,     oi(eM(4)),                            ends,    no) \
+    X(notw,     oi(eM(2)),                            ends,    no) \
+    X(notb,     oi(eM(1)),                            ends,    no) \
+    X(sall,     oi(eRM(1, 4)),                        goesOn,  no) \
+    X(salw,     oi(eRM(1, 2)),                        goesOn,  no) \
+    X(salb,     oi(eRM(1, 1)),                        goesOn,  no) \
+    X(sarl,     oi(eRM(1, 4)),                        goesOn,  no) \
+    X(sarw,     oi(eRM(1, 2)),                        ends,    no) \
+    X(sarb,     oi(eRM(1, 1)),                        ends,    no) \
+    X(shrl,     oi(eRM(1, 4)),                        goesOn,  no) \
+    X(shrw,     oi(eRM(1, 2)),                        goesOn,  no) \
+    X(shrb,     oi(eRM(1, 1)),                        goesOn,  no) \
+    X(roll,     oi(eRM(1, 4)),                        ends,    no) \
+    X(rolw,     oi(eRM(1, 2)),                        ends,    no) \
+    X(rolb,     oi(eRM(1, 1)),                        ends,    no) \
+    X(rorl,     oi(eRM(1, 4)),                        ends,    no) \
+    X(rorw,     oi(eRM(1, 2)),                        ends,    no) \
+    X(rorb,     oi(eRM(1, 1)),                        ends,    no) \
+    X(shldl,    oi(eRRM(4, 4, 4), eRM(4, 4)),         ends,    no) \
+    X(shrdl,    oi(eRRM(4, 4, 4), eRM(4, 4)),         ends,    no) \
+    X(addl,     oi(eRM(4, 4)),                        goesOn,  no) \
+    X(addw,     oi(eRM(2, 2)),                        goesOn,  no) \
+    X(addb,     oi(eRM(1, 1)),                        goesOn,  no) \
+    X(adcl,     oi(eRM(4, 4)),                        ends,    no) \
+    X(subl,     oi(eRM(4, 4)),                        goesOn,  no) \
+    X(subw,     oi(eRM(2, 2)),                        goesOn,  no) \
+    X(subb,     oi(eRM(1, 1)),                        goesOn,  no) \
+    X(sbbl,     oi(eRM(4, 4)),                        ends,    no) \
+    X(imull,    oi(eM(4), eRM(4, 4), eRRM(4, 4, 4)),  ends,    no) \
+    X(imulw,    oi(eM(2), eRM(2, 2)),                 ends,    no) \
+    X(imulb,    oi(eM(1)),                            ends,    no) \
+    X(mull,     oi(eM(4)),                            ends,    no) \
+    X(divl,     oi(eM(4)),                            ends,    no) \
+    X(divw,     oi(eM(2)),                            ends,    no) \
+    X(divb,     oi(eM(1)),                            ends,    no) \
+    X(idivl,    oi(eM(4)),                            ends,    no) \
+    X(xorl,     oi(eRM(4, 4)),                        goesOn,  no) \
+    X(xorw,     oi(eRM(2, 2)),                        goesOn,  no) \
+    X(xorb,     oi(eRM(1, 1)),                        goesOn,  no) \
+    X(andl,     oi(eRM(4, 4)),                        goesOn,  no) \
+    X(andw,     oi(eRM(2, 2)),                        goesOn,  no) \
+    X(andb,     oi(eRM(1, 1)),                        goesOn,  no) \
+    X(orl,      oi(eRM(4, 4)),                        goesOn,  no) \
+    X(orw,      oi(eRM(2, 2)),                        goesOn,  no) \
+    X(orb,      oi(eRM(1, 1)),                        goesOn,  no) \
+    X(incl,     oi(eM(4)),                            goesOn,  no) \
+    X(incw,     oi(eM(2)),                            goesOn,  no) \
+    X(incb,     oi(eM(1)),                            goesOn,  no) \
+    X(decl,     oi(eM(4)),                            goesOn,  no) \
+    X(decw,     oi(eM(2)),                            goesOn,  no) \
+    X(decb,     oi(eM(1)),                            goesOn,  no) \
+    X(negl,     oi(eM(4)),                            ends,    no) \
+    X(negw,     oi(eM(2)),                            ends,    no) \
+    X(negb,     oi(eM(1)),                            ends,    no) \
+    X(testl,    oi(eRR(4, 4)),                        goesOn,  no) \
+    X(testw,    oi(eRR(2, 2)),                        goesOn,  no) \
+    X(testb,    oi(eRR(1, 1)),                        goesOn,  no) \
+    X(leal,     oi(enW(4)),                           goesOn,  no) \
+    X(cmpl,     oi(eRR(4, 4)),                        goesOn,  no) \
+    X(cmpw,     oi(eRR(2, 2)),                        goesOn,  no) \
+    X(cmpb,     oi(eRR(1, 1)),                        goesOn,  no) \
+    X(cmpsb,    special(Compare, 1),                  ends,    repzString) \
+    X(scasb,    special(Scan, 1),                     ends,    repzString) \
+    X(movsl,    special(Move, 4),                     ends,    repString) \
+    X(movsw,    special(Move, 2),                     ends,    repString) \
+    X(movsb,    special(Move, 1),                     ends,    repString) \
+    X(stosl,    special(Store, 4),                    ends,    repString) \
+    X(stosw,    special(Store, 2),                    ends,    repString) \
+    X(stosb,    special(Store, 1),                    ends,    repString) \
+    X(leave,    error(),                              ends,    no) \
+    X(ret,      special(Ret, 4),                      ends,    no) \
+    X(call,     special(Call, 4),                     ends,    no) \
+    X(jmp,      jumpy(),                              ends,    no) \
+    X(je,       jumpy(),                              ends,    no) \
+    X(jne,      jumpy(),                              ends,    no) \
+    X(jl,       jumpy(),                              ends,    no) \
+    X(jle,      jumpy(),                              ends,    no) \
+    X(jg,       jumpy(),                              ends,    no) \
+    X(jge,      jumpy(),                              ends,    no) \
+    X(js,       jumpy(),                              ends,    no) \
+    X(jns,      jumpy(),                              ends,    no) \
+    X(jz,       jumpy(),                              ends,    no) \
+    X(jnz,      jumpy(),                              ends,    no) \
+    X(jc,       jumpy(),                              ends,    no) \
+    X(jnc,      jumpy(),                              ends,    no) \
+    X(jo,       jumpy(),                              ends,    no) \
+    X(jno,      jumpy(),                              ends,    no) \
+    X(ja,       jumpy(),                              ends,    no) \
+    X(jae,      jumpy(),                              ends,    no) \
+    X(jb,       jumpy(),                              ends,    no) \
+    X(jbe,      jumpy(),                              ends,    no) \
+    X(jp,       jumpy(),                              ends,    no) \
+    X(seta,     oi(eW(1)),                            goesOn,  no) \
+    X(setae,    oi(eW(1)),                            goesOn,  no) \
+    X(setb,     oi(eW(1)),                            goesOn,  no) \
+    X(setbe,    oi(eW(1)),                            goesOn,  no) \
+    X(sete,     oi(eW(1)),                            goesOn,  no) \
+    X(setne,    oi(eW(1)),                            goesOn,  no) \
+    X(setl,     oi(eW(1)),                            goesOn,  no) \
+    X(setle,    oi(eW(1)),                            goesOn,  no) \
+    X(setg,     oi(eW(1)),                            goesOn,  no) \
+    X(setge,    oi(eW(1)),                            goesOn,  no) \
+    X(setc,     oi(eW(1)),                            goesOn,  no) \
+    X(setcb,    oi(eW(1)),                            goesOn,  no) \
+    X(btl,      oi(eRR(4, 4)),                        ends,    no) \
+    X(btsl,     oi(eRM(4, 4)),                        ends,    no) \
+    X(btrl,     oi(eRM(4, 4)),                        ends,    no) \
+    X(btcl,     oi(eRM(4, 4)),                        ends,    no) \
+    X(cld,      noEffect(),                           ends,    no) \
+    X(cltd,     noEffect(),                           ends,    no) \
+    X(cwtl,     noEffect(),                           ends,    no) \
+    X(cbtw,     noEffect(),                           ends,    no) \
+    X(rep,      error(),                              ends,    repPrefix) \
+    X(repz,     error(),                              ends,    repzPrefix) \
+    X(repnz,    error(),                              ends,    repzPrefix) \
+    X(fild,     oi(eR(4)),                            ends,    no) \
+    X(fildl,    oi(eR(4)),                            ends,    no) \
+    X(fildll,   oi(eR(8)),                            ends,    no) \
     /* x87 arithmetic: with one operand a memory read, with two only stack registers. */ \
-    X(fsubp,   165, oi(eRM(8, 8)),                        ends,    no) \
-    X(fsubr,   172, oi(eR(8), eRM(8, 8)),                 ends,    no) \
-    X(fsubrp,  166, oi(eRM(8, 8)),                        ends,    no) \
-    X(fsubrl,  167, oi(eR(8)),                            goesOn,  no) \
-    X(fsubrs,  168, oi(eR(4)),                            ends,    no) \
-    X(fsubs,   169, oi(eR(4)),                            ends,    no) \
-    X(fsubl,   170, oi(eR(8)),                            goesOn,  no) \
-    X(fsub,    171, oi(eR(8), eRM(8, 8)),                 ends,    no) \
-    X(faddp,   160, oi(eR(8), eRM(8, 8)),                 ends,    no) \
-    X(fadds,   161, oi(eR(4)),                            ends,    no) \
-    X(faddl,   162, oi(eR(8)),                            goesOn,  no) \
-    X(fadd,    164, oi(eR(8), eRM(8, 8)),                 ends,    no) \
-    X(fiaddl,  163, oi(eR(4)),                            ends,    no) \
-    X(fmul,    173, oi(eR(8), eRM(8, 8)),                 ends,    no) \
-    X(fmuls,   174, oi(eR(4)),                            ends,    no) \
-    X(fmull,   175, oi(eR(8)),                            ends,    no) \
-    X(fmulp,   176, oi(eR(8), eRM(8, 8)),                 ends,    no) \
-    X(fimull,  177, oi(eR(8)),                            ends,    no) \
-    X(fdiv,    178, oi(eRM(8, 8)),                        ends,    no) \
-    X(fdivp,   179, oi(eRM(8, 8)),                        ends,    no) \
-    X(fdivr,   180, oi(eRM(8, 8)),                        ends,    no) \
-    X(fdivrs,  182, oi(eR(4)),                            ends,    no) \
-    X(fdivrl,  181, oi(eR(8)),                            ends,    no) \
-    X(fdivrp,  183, oi(eRM(8, 8)),                        ends,    no) \
-    X(fidivl,  185, oi(eR(4)),                            ends,    no) \
-    X(fidivrl, 184, oi(eR(4)),                            ends,    no) \
-    X(fdivl,   186, oi(eR(8)),                            ends,    no) \
-    X(fdivs,   187, oi(eR(4)),                            ends,    no) \
-    X(fprem,   188, noEffect(),                           ends,    no) \
+    X(fsubp,    oi(eRM(8, 8)),                        ends,    no) \
+    X(fsubr,    oi(eR(8), eRM(8, 8)),                 ends,    no) \
+    X(fsubrp,   oi(eRM(8, 8)),                        ends,    no) \
+    X(fsubrl,   oi(eR(8)),                            goesOn,  no) \
+    X(fsubrs,   oi(eR(4)),                            ends,    no) \
+    X(fsubs,    oi(eR(4)),                            ends,    no) \
+    X(fsubl,    oi(eR(8)),                            goesOn,  no) \
+    X(fsub,     oi(eR(8), eRM(8, 8)),                 ends,    no) \
+    X(faddp,    oi(eR(8), eRM(8, 8)),                 ends,    no) \
+    X(fadds,    oi(eR(4)),                            ends,    no) \
+    X(faddl,    oi(eR(8)),                            goesOn,  no) \
+    X(fadd,     oi(eR(8), eRM(8, 8)),                 ends,    no) \
+    X(fiaddl,   oi(eR(4)),                            ends,    no) \
+    X(fmul,     oi(eR(8), eRM(8, 8)),                 ends,    no) \
+    X(fmuls,    oi(eR(4)),                            ends,    no) \
+    X(fmull,    oi(eR(8)),                            ends,    no) \
+    X(fmulp,    oi(eR(8), eRM(8, 8)),                 ends,    no) \
+    X(fimull,   oi(eR(8)),                            ends,    no) \
+    X(fdiv,     oi(eRM(8, 8)),                        ends,    no) \
+    X(fdivp,    oi(eRM(8, 8)),                        ends,    no) \
+    X(fdivr,    oi(eRM(8, 8)),                        ends,    no) \
+    X(fdivrs,   oi(eR(4)),                            ends,    no) \
+    X(fdivrl,   oi(eR(8)),                            ends,    no) \
+    X(fdivrp,   oi(eRM(8, 8)),                        ends,    no) \
+    X(fidivl,   oi(eR(4)),                            ends,    no) \
+    X(fidivrl,  oi(eR(4)),                            ends,    no) \
+    X(fdivl,    oi(eR(8)),                            ends,    no) \
+    X(fdivs,    oi(eR(4)),                            ends,    no) \
+    X(fprem,    noEffect(),                           ends,    no) \
     /* The extended-precision load and store (fldt, fstpt) count 8 bytes, like the doubles. */ \
-    X(fstp,    138, oi(eW(8)),                            goesOn,  no) \
-    X(fsts,    140, oi(eW(4)),                            ends,    no) \
-    X(fstps,   139, oi(eW(4)),                            ends,    no) \
-    X(fstl,    136, oi(eW(8)),                            ends,    no) \
-    X(fstpl,   137, oi(eW(8)),                            goesOn,  no) \
-    X(fstpt,   141, oi(eW(8)),                            ends,    no) \
-    X(fst,     145, oi(eW(8)),                            ends,    no) \
-    X(fistl,   142, oi(eW(4)),                            ends,    no) \
-    X(fistpl,  143, oi(eW(4)),                            ends,    no) \
-    X(fistpll, 144, oi(eW(8)),                            ends,    no) \
-    X(fld,     129, oi(eR(8)),                            ends,    no) \
-    X(flds,    132, oi(eR(4)),                            ends,    no) \
-    X(fldl,    131, oi(eR(8)),                            goesOn,  no) \
-    X(fldt,    130, oi(eR(8)),                            ends,    no) \
-    X(fldz,    146, noEffect(),                           ends,    no) \
-    X(fld1,    147, noEffect(),                           goesOn,  no) \
-    X(fldl2e,  148, noEffect(),                           ends,    no) \
-    X(fldln2,  149, noEffect(),                           ends,    no) \
-    X(fchs,    150, noEffect(),                           ends,    no) \
-    X(fsin,    151, noEffect(),                           ends,    no) \
-    X(fcos,    152, noEffect(),                           ends,    no) \
-    X(fptan,   153, noEffect(),                           ends,    no) \
-    X(fsqrt,   154, noEffect(),                           ends,    no) \
-    X(fpatan,  155, noEffect(),                           ends,    no) \
-    X(fabs,    156, noEffect(),                           ends,    no) \
-    X(f2xm1,   157, noEffect(),                           ends,    no) \
-    X(fscale,  158, noEffect(),                           ends,    no) \
-    X(fyl2x,   159, noEffect(),                           ends,    no) \
-    X(fucom,   189, noEffect(),                           ends,    no) \
-    X(fucomp,  190, noEffect(),                           ends,    no) \
-    X(fucompp, 191, noEffect(),                           ends,    no) \
-    X(fcomp,   192, noEffect(),                           ends,    no) \
-    X(fcompp,  193, noEffect(),                           ends,    no) \
-    X(fcoml,   195, oi(eR(8)),                            goesOn,  no) \
-    X(fcompl,  198, oi(eR(8)),                            ends,    no) \
-    X(ficompl, 199, oi(eR(4)),                            ends,    no) \
-    X(fcoms,   194, oi(eR(4)),                            ends,    no) \
-    X(fcom,    196, oi(eR(8)),                            ends,    no) \
-    X(fcomps,  197, oi(eR(4)),                            ends,    no) \
-    X(fnstsw,  200, oi(eW(2)),                            goesOn,  no) \
-    X(fnstcw,  201, oi(eW(2)),                            ends,    no) \
-    X(fldcw,   202, oi(eR(2)),                            ends,    no) \
-    X(frndint, 204, noEffect(),                           ends,    no) \
-    X(fxch,    203, noEffect(),                           ends,    no) \
-    X(sahf,    205, noEffect(),                           ends,    no) \
-    X(nop,     206, noEffect(),                           ends,    no) \
+    X(fstp,     oi(eW(8)),                            goesOn,  no) \
+    X(fsts,     oi(eW(4)),                            ends,    no) \
+    X(fstps,    oi(eW(4)),                            ends,    no) \
+    X(fstl,     oi(eW(8)),                            ends,    no) \
+    X(fstpl,    oi(eW(8)),                            goesOn,  no) \
+    X(fstpt,    oi(eW(8)),                            ends,    no) \
+    X(fst,      oi(eW(8)),                            ends,    no) \
+    X(fistl,    oi(eW(4)),                            ends,    no) \
+    X(fistpl,   oi(eW(4)),                            ends,    no) \
+    X(fistpll,  oi(eW(8)),                            ends,    no) \
+    X(fld,      oi(eR(8)),                            ends,    no) \
+    X(flds,     oi(eR(4)),                            ends,    no) \
+    X(fldl,     oi(eR(8)),                            goesOn,  no) \
+    X(fldt,     oi(eR(8)),                            ends,    no) \
+    X(fldz,     noEffect(),                           ends,    no) \
+    X(fld1,     noEffect(),                           goesOn,  no) \
+    X(fldl2e,   noEffect(),                           ends,    no) \
+    X(fldln2,   noEffect(),                           ends,    no) \
+    X(fchs,     noEffect(),                           ends,    no) \
+    X(fsin,     noEffect(),                           ends,    no) \
+    X(fcos,     noEffect(),                           ends,    no) \
+    X(fptan,    noEffect(),                           ends,    no) \
+    X(fsqrt,    noEffect(),                           ends,    no) \
+    X(fpatan,   noEffect(),                           ends,    no) \
+    X(fabs,     noEffect(),                           ends,    no) \
+    X(f2xm1,    noEffect(),                           ends,    no) \
+    X(fscale,   noEffect(),                           ends,    no) \
+    X(fyl2x,    noEffect(),                           ends,    no) \
+    X(fucom,    noEffect(),                           ends,    no) \
+    X(fucomp,   noEffect(),                           ends,    no) \
+    X(fucompp,  noEffect(),                           ends,    no) \
+    X(fcomp,    noEffect(),                           ends,    no) \
+    X(fcompp,   noEffect(),                           ends,    no) \
+    X(fcoml,    oi(eR(8)),                            goesOn,  no) \
+    X(fcompl,   oi(eR(8)),                            ends,    no) \
+    X(ficompl,  oi(eR(4)),                            ends,    no) \
+    X(fcoms,    oi(eR(4)),                            ends,    no) \
+    X(fcom,     oi(eR(8)),                            ends,    no) \
+    X(fcomps,   oi(eR(4)),                            ends,    no) \
+    X(fnstsw,   oi(eW(2)),                            goesOn,  no) \
+    X(fnstcw,   oi(eW(2)),                            ends,    no) \
+    X(fldcw,    oi(eR(2)),                            ends,    no) \
+    X(frndint,  noEffect(),                           ends,    no) \
+    X(fxch,     noEffect(),                           ends,    no) \
+    X(sahf,     noEffect(),                           ends,    no) \
+    X(nop,      noEffect(),                           ends,    no) \
     /* the end of the list: every record above ends in a backslash */
 // clang-format on

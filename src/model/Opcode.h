@@ -11,13 +11,13 @@
 namespace pellork {
 
 enum class Opcode : std::uint8_t {
-#define X(mnemonic, position, info, block, repeat) O_##mnemonic,
+#define X(mnemonic, info, block, repeat) O_##mnemonic,
     PELLORK_INSTRUCTION_SET(X)
 #undef X
 };
 
 inline constexpr int kOpcodeCount = 0
-#define X(mnemonic, position, info, block, repeat) +1
+#define X(mnemonic, info, block, repeat) +1
     PELLORK_INSTRUCTION_SET(X)
 #undef X
     ;
@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxMnemonic = 7;
 namespace opcode_detail {
 // Indexed by ordinal; each name carries its "O_" so the mnemonic is a suffix.
 inline constexpr std::string_view kNames[kOpcodeCount] = {
-#define X(mnemonic, position, info, block, repeat) "O_" #mnemonic,
+#define X(mnemonic, info, block, repeat) "O_" #mnemonic,
     PELLORK_INSTRUCTION_SET(X)
 #undef X
 };
@@ -56,7 +56,7 @@ enum class RepeatRole : std::uint8_t { no, repPrefix, repzPrefix, repString, rep
 
 namespace opcode_detail {
 inline constexpr RepeatRole kRepeatRoles[kOpcodeCount] = {
-#define X(mnemonic, position, info, block, repeat) RepeatRole::repeat,
+#define X(mnemonic, info, block, repeat) RepeatRole::repeat,
     PELLORK_INSTRUCTION_SET(X)
 #undef X
 };

@@ -8,15 +8,6 @@
 
 namespace pellork {
 
-std::string_view ppReg(Register r) {
-    static constexpr std::string_view kNames[kRegisterCount] = {
-        "%eax", "%ebx", "%ecx", "%edx", "%edi", "%esi", "%ebp", "%esp",
-        "%ax", "%bx", "%cx", "%dx", "%si", "%di", "%bp",
-        "%al", "%bl", "%cl", "%dl", "%ah", "%bh", "%ch", "%dh",
-        "%st", "%st(1)", "%st(2)", "%st(3)", "%st(4)", "%st(5)", "%st(6)", "%st(7)"};
-    return kNames[static_cast<int>(r)];
-}
-
 // ---------------------------------------------------------------- the printer
 //
 // The program text is most of what the program writes, so every form is
@@ -43,10 +34,10 @@ Piece pieceOf(std::string_view before, std::string_view s, std::string_view afte
     return p;
 }
 
-// The register names (at most 6 bytes).
+// The register names (at most kMaxRegisterName bytes).
 const std::array<Piece, kRegisterCount> kRegPieces = [] {
     std::array<Piece, kRegisterCount> v{};
-    for (int r = 0; r < kRegisterCount; ++r) v[r] = pieceOf("", ppReg(static_cast<Register>(r)), "");
+    for (int r = 0; r < kRegisterCount; ++r) v[r] = pieceOf("", registerName(static_cast<Register>(r)), "");
     return v;
 }();
 
@@ -314,23 +305,7 @@ void print(TextBuffer& b, Put put, const Args&... args) {
 
 }  // namespace
 
-std::string_view ppOpcode(Opcode op) { return opcodeMnemonic(op); }
-
-void printReg(TextBuffer& b, Register r) { b.commit(putReg(b.room(b.cursor(), 16), r)); }
-void printConst(TextBuffer& b, const Const& c) { print(b, putConst, c); }
-void printSignedFormula(TextBuffer& b, const SignedFormula& f) {
-    if (const Neg* n = std::get_if<Neg>(&f)) {
-        b.put('-');
-        print(b, putUnsigned, n->f);
-    } else {
-        b.put('+');
-        print(b, putUnsigned, std::get<Pos>(f).f);
-    }
-}
-void printUnsignedFormula(TextBuffer& b, const UnsignedFormula& f) { print(b, putUnsigned, f); }
-void printAddrMode(TextBuffer& b, const AddrMode& a) { print(b, putAddrMode, a); }
 void printOperand(TextBuffer& b, const Operand& o) { print(b, putOperand, o); }
-void printAnnotation(TextBuffer& b, const Annotation& a) { print(b, putAnnotation, a); }
 
 void printInsn(TextBuffer& b, PPMode m, const AnnotationSet& anns, Opcode op, const std::vector<Operand>& ops) {
     b.commit(putInsnMode(b, b.cursor(), m, anns, op, ops, false));
@@ -345,11 +320,6 @@ void printBlock(TextBuffer& b, PPMode m, const BasicBlock& blk) {
         b.put('\n');
     }
     b.put('}');
-}
-
-void printCostCentre(TextBuffer& b, const CostCentre& c) {
-    if (const CC* x = c.ifCC()) b.commit(putCostCentre(b, b.cursor(), *x));
-    else b.append("NoCC");
 }
 
 void printPreLine(TextBuffer& b, const PreLine& p) {

@@ -16,27 +16,15 @@
 
 namespace pellork {
 
-// The register's name, "%eax" ... "%st(7)".
-std::string_view ppReg(Register r);
-// The opcode's mnemonic.
-std::string_view ppOpcode(Opcode op);
-
 // What separates the annotations in an instruction's debugging form.
 constexpr std::string_view kAnnotationSeparator = "   ";
 
 // The printer. Values whose text is the same in both modes take none.
-void printReg(TextBuffer& b, Register r);
-void printConst(TextBuffer& b, const Const& c);
-void printSignedFormula(TextBuffer& b, const SignedFormula& f);
-void printUnsignedFormula(TextBuffer& b, const UnsignedFormula& f);
-void printAddrMode(TextBuffer& b, const AddrMode& a);
 void printOperand(TextBuffer& b, const Operand& o);
-void printAnnotation(TextBuffer& b, const Annotation& a);
 // Mnemonic and operands; in the debugging mode then the annotations.
 void printInsn(TextBuffer& b, PPMode m, const AnnotationSet& anns, Opcode op, const std::vector<Operand>& ops);
 void printAsmLine(TextBuffer& b, PPMode m, const AsmLine& l);
 void printBlock(TextBuffer& b, PPMode m, const BasicBlock& blk);
-void printCostCentre(TextBuffer& b, const CostCentre& c);
 void printPreLine(TextBuffer& b, const PreLine& p);
 // The final text of an instruction line and its newline: most of what the
 // program writes goes through here.

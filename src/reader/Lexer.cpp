@@ -8,29 +8,12 @@
 
 namespace pellork {
 
-const std::vector<std::pair<std::string, Register>>& registerTable() {
-    static const std::vector<std::pair<std::string, Register>> table = {
-        {"%eax", Register::EAX}, {"%ebx", Register::EBX}, {"%ecx", Register::ECX},
-        {"%edx", Register::EDX}, {"%edi", Register::EDI}, {"%esi", Register::ESI},
-        {"%ebp", Register::EBP}, {"%esp", Register::ESP}, {"%ax", Register::AX},
-        {"%bx", Register::BX},   {"%cx", Register::CX},   {"%dx", Register::DX},
-        {"%si", Register::SI},   {"%di", Register::DI},   {"%bp", Register::BP},
-        {"%al", Register::AL},   {"%bl", Register::BL},   {"%cl", Register::CL},
-        {"%dl", Register::DL},   {"%ah", Register::AH},   {"%bh", Register::BH},
-        {"%ch", Register::CH},   {"%dh", Register::DH},   {"%st", Register::ST_0},
-        {"%st(0)", Register::ST_0}, {"%st(1)", Register::ST_1}, {"%st(2)", Register::ST_2},
-        {"%st(3)", Register::ST_3}, {"%st(4)", Register::ST_4}, {"%st(5)", Register::ST_5},
-        {"%st(6)", Register::ST_6}, {"%st(7)", Register::ST_7},
-    };
-    return table;
-}
-
 // A register text of up to 7 bytes packs into one key (PackedName.h); the
-// keys of the table are indexed once.
+// spellings of the register records are indexed once, in their order.
 const RegisterIndex& registerIndex() {
     static const RegisterIndex index = [] {
         RegisterIndex x;
-        for (const auto& [name, reg] : registerTable()) x.add(name, reg);  // table order: the first one stays
+        for (const RegisterSpelling& s : kRegisterSpellings) x.add(s.text, s.reg);
         return x;
     }();
     return index;

@@ -1,5 +1,5 @@
 #pragma once
-// Turns one instruction statement into tokens; owns the register table.
+// Turns one instruction statement into tokens; looks register texts up.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,15 +13,15 @@
 
 namespace pellork {
 
-// The 32 register names the reader accepts, in table order.
-const std::vector<std::pair<std::string, Register>>& registerTable();
-
-// The register of the first table entry named exactly `text`, or nothing.
+// The register spelled exactly `text` (kRegisterSpellings), or nothing.
 // Never fails: the lexer and the parsers use it while reading a statement;
 // the failing lookup (findReg) is made once the statement has parsed.
 std::optional<Register> lookupReg(std::string_view text);
-// The same lookup by the text's key (PackedName.h).
-using RegisterIndex = PackedIndex<Register, 6>;  // 64 slots for 32 names
+// The same lookup by the text's key (PackedName.h), in at least twice as
+// many slots as there are spellings.
+using RegisterIndex = PackedIndex<Register, 6>;
+static_assert(kRegisterSpellings.size() * 2 <= 64, "the register index keeps half its slots free");
+static_assert(kMaxRegisterName <= kMaxPackedName, "every register spelling packs into one key");
 const RegisterIndex& registerIndex();
 
 // Lexes the whole statement; a bad character ends the list with a pending

@@ -41,6 +41,7 @@ Generator<std::pair<std::int32_t, T>> numberFrom(std::int32_t start, Generator<T
     std::int32_t n = start;
     bool exhausted = false;
     while (auto x = xs.pull()) {
+        // Fixed output text (model/Failure.h).
         if (exhausted) bad("numberFrom: more than 2147483647 lines");
         co_yield std::pair<std::int32_t, T>(n, std::move(*x));
         if (n == INT32_MAX) exhausted = true;

@@ -64,8 +64,6 @@ AsmLine parseLine(PreLine&& p) {
         std::move(p));
 }
 
-AsmLine parseLine(const PreLine& p) { return parseLine(PreLine(p)); }
-
 Generator<AsmLine> parseLines(Generator<PreLine> statements) {
     while (auto p = statements.pull()) co_yield parseLine(std::move(*p));
 }

@@ -17,7 +17,6 @@ Insn parseInsnGeneral(std::int32_t n, std::string_view s);
 
 // One statement as a line; an instruction that cannot be read ends the run
 // (lexical, syntax or register-table error, in that order of discovery).
-AsmLine parseLine(const PreLine& p);
 AsmLine parseLine(PreLine&& p);  // moves the statement's text into the line
 Generator<AsmLine> parseLines(Generator<PreLine> statements);
 

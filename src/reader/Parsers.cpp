@@ -248,7 +248,7 @@ std::optional<Opcode> lookupOpcode(std::string_view text) {
 }
 
 // Every mnemonic is a whole LName token, so a lookup by its text gives the
-// opcode that the ordered choice over the table would.
+// opcode that an ordered choice over the mnemonics would.
 ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i) {
     const Token* t = textToken(ts, i, TokenKind::LName);
     if (!t) return PFail;

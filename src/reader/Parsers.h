@@ -15,7 +15,10 @@ namespace pellork {
 // The opcode whose mnemonic is exactly `text`, or nothing.
 std::optional<Opcode> lookupOpcode(std::string_view text);
 // The same lookup by the text's key (PackedName.h).
-using OpcodeIndex = PackedIndex<Opcode, 10>;  // 1024 slots for 206 mnemonics
+// 1024 slots, of which the opcode records fill at most a quarter (checked
+// here), which keeps the probe sequences short.
+using OpcodeIndex = PackedIndex<Opcode, 10>;
+static_assert(kOpcodeCount <= (1 << 10) / 4, "the opcode index needs more slots");
 const OpcodeIndex& opcodeIndex();
 
 ParseResult<Opcode> pOpcode(const Tokens& ts, std::size_t i);

@@ -20,18 +20,6 @@ PreLine makeLine(Cut::Kind kind, std::int32_t n, std::string text) {
 
 }  // namespace
 
-void preparseLine(std::int32_t n, std::string_view s, std::vector<PreLine>& out) {
-    Splitter split(s);
-    while (auto c = split.next())
-        out.push_back(makeLine(c->kind, n, std::string(s.substr(c->begin, c->end - c->begin))));
-}
-
-std::vector<PreLine> preparseLine(std::int32_t n, std::string_view s) {
-    std::vector<PreLine> out;
-    preparseLine(n, s, out);
-    return out;
-}
-
 Generator<PreLine> preparse(Generator<std::pair<std::int32_t, std::string>> lines) {
     while (auto l = lines.pull()) {
         const std::int32_t n = l->first;

@@ -41,6 +41,7 @@ Generator<AsmLine> readParsedLines(int fd) {
     std::int32_t n = 1;
     bool exhausted = false;  // line number 2147483647 has been given out
     while (in.next(line)) {
+        // Fixed output text (model/Failure.h), the same as numberFrom's.
         if (exhausted) bad("numberFrom: more than 2147483647 lines");
         Splitter split(line);
         while (auto c = split.next()) {

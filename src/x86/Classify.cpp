@@ -1,9 +1,9 @@
 #include "x86/Classify.h"
 
+#include <optional>
 #include <string_view>
 
 #include "model/Pretty.h"
-#include "model/Show.h"
 
 namespace pellork {
 
@@ -12,6 +12,7 @@ namespace {
 // Ends the run: a popl without exactly one operand (defined at the end).
 [[noreturn]] void poplOperandCountUnhandled();
 
+// Fixed output text (model/Failure.h): "isMemOp" is the report's wording.
 constexpr std::string_view kStarText = "isMemOp: not sure about *-form";
 
 // The outcome of the memory test on one operand: an indirect target cannot
@@ -53,9 +54,8 @@ std::string debugText(Opcode op, const std::vector<Operand>& operands) {
 
 // One access that an effect alternative makes: its kind, its size and the
 // operand (by position) it falls on.
-enum class Access : std::uint8_t { Read, Modify, Write };
 struct Slot {
-    Access access;
+    AccessKind kind;
     std::int32_t size;
     std::size_t operand;
 };
@@ -65,7 +65,7 @@ struct Slots {
 };
 
 Slots slotsOf(const OperandEffect& e) {
-    using A = Access;
+    using A = AccessKind;
     struct Of {
         Slots operator()(const OE_RR& x) const { return {{{{A::Read, x.s1, 0}, {A::Read, x.s2, 1}}}, 2}; }
         Slots operator()(const OE_RM& x) const { return {{{{A::Read, x.s1, 0}, {A::Modify, x.s2, 1}}}, 2}; }
@@ -82,11 +82,11 @@ Slots slotsOf(const OperandEffect& e) {
     return std::visit(Of{}, e);
 }
 
-void appendAccess(std::vector<Annotation>& out, Access a, std::int32_t size, const Operand& o) {
+void appendAccess(std::vector<Annotation>& out, AccessKind a, std::int32_t size, const Operand& o) {
     switch (a) {
-        case Access::Read: out.emplace_back(std::in_place_type<AnnR>, size, o); return;
-        case Access::Modify: out.emplace_back(std::in_place_type<AnnM>, size, o); return;
-        case Access::Write: out.emplace_back(std::in_place_type<AnnW>, size, o); return;
+        case AccessKind::Read: out.emplace_back(std::in_place_type<AnnR>, size, o); return;
+        case AccessKind::Modify: out.emplace_back(std::in_place_type<AnnM>, size, o); return;
+        case AccessKind::Write: out.emplace_back(std::in_place_type<AnnW>, size, o); return;
     }
     unhandledCase("appendAccess");
 }
@@ -110,7 +110,7 @@ SomeAnns classifyByEffects(const OI& info, const OperandInfo& whole, Opcode op,
         const Operand& o = operands[s.operand];
         switch (memTest(o)) {
             case MemTest::NotMemory: break;
-            case MemTest::Memory: appendAccess(out, s.access, s.size, o); break;
+            case MemTest::Memory: appendAccess(out, s.kind, s.size, o); break;
             case MemTest::Undecidable: return stopAtUndecidable(std::move(out));
         }
     }
@@ -162,49 +162,6 @@ std::vector<Annotation> implicitAnnsOf(SpecialRule r) {
     return {};
 }
 
-}  // namespace
-
-const Operand& stackStoreSlot() {
-    static const Operand o = espSlot("4");
-    return o;
-}
-const Operand& stackLoadSlot() {
-    static const Operand o = espSlot("8");
-    return o;
-}
-const Operand& stringSource() {
-    static const Operand o = OP_A{AM_B{Register::ESI}};
-    return o;
-}
-const Operand& stringDest() {
-    static const Operand o = OP_A{AM_B{Register::EDI}};
-    return o;
-}
-
-OperandInfoIndex::OperandInfoIndex(const std::vector<std::pair<Opcode, OperandInfo>>& table) {
-    std::array<int, kOpcodeCount> seen{};
-    for (const auto& [op, info] : table) {
-        const auto i = static_cast<std::size_t>(ordinal(op));
-        if (i >= seen.size()) continue;
-        // An opcode listed twice is as unknown as one not listed at all.
-        byOrdinal_[i] = ++seen[i] == 1 ? &info : nullptr;
-    }
-}
-
-const OperandInfo& OperandInfoIndex::get(Opcode op) const {
-    const auto i = static_cast<std::size_t>(ordinal(op));
-    if (i < byOrdinal_.size() && byOrdinal_[i]) return *byOrdinal_[i];
-    std::string t = "getOperandInfo: no info for: ";
-    t += showOpcode(op);
-    t += '\n';
-    incomplete(t);
-}
-
-const OperandInfo& getOperandInfo(Opcode op) {
-    static const OperandInfoIndex index(x86info());
-    return index.get(op);
-}
-
 SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
     static const OperandInfo special = OI_Special{};
     const SpecialRule rule = specialRule(op);
@@ -244,20 +201,34 @@ SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands) {
             }
             return SomeAnns{std::move(out), nullptr};
         }
-        // The rules that look at no operand.
-        case SpecialKind::Ret:
-        case SpecialKind::Scan:
-        case SpecialKind::Compare:
-        case SpecialKind::Move:
-        case SpecialKind::Store: return SomeAnns{implicitAnnsOf(rule), nullptr};
-        // An opcode whose record names no rule: classify never brings one
-        // here, as its information is not OI_Special, but a caller that asks
-        // for the rule of any opcode gets the failure of an unknown one.
-        case SpecialKind::None: break;
+        // The rules that look at no operand (every OI_Special record names
+        // a rule: x86/OperandInfo.cpp checks it).
+        default: return SomeAnns{implicitAnnsOf(rule), nullptr};
     }
-    std::string t = "\nunclassifiable opcode: ";
-    t += debugText(op, operands);
-    incomplete(t);
+}
+
+}  // namespace
+
+const Operand& stackStoreSlot() {
+    static const Operand o = espSlot("4");
+    return o;
+}
+const Operand& stackLoadSlot() {
+    static const Operand o = espSlot("8");
+    return o;
+}
+const Operand& stringSource() {
+    static const Operand o = OP_A{AM_B{Register::ESI}};
+    return o;
+}
+const Operand& stringDest() {
+    static const Operand o = OP_A{AM_B{Register::EDI}};
+    return o;
+}
+
+const OperandInfo& getOperandInfo(Opcode op) {
+    static const std::vector<std::pair<Opcode, OperandInfo>>& table = x86info();
+    return table[static_cast<std::size_t>(ordinal(op))].second;
 }
 
 SomeAnns classify(Opcode op, const std::vector<Operand>& operands) {
@@ -292,14 +263,6 @@ bool isImplicitStackAnn(Opcode op, std::size_t index, std::size_t count) {
     }
 }
 
-// What follows stays behind the rules above: their failure reports carry the
-// source line they are raised on, and the report is part of the output.
-
-const OperandInfo* OperandInfoIndex::find(Opcode op) const {
-    const auto i = static_cast<std::size_t>(ordinal(op));
-    return i < byOrdinal_.size() ? byOrdinal_[i] : nullptr;
-}
-
 namespace {
 
 // An opcode's rule resolved once from its information: whether it is an OI
@@ -311,12 +274,11 @@ struct PlainRule {
     std::array<std::optional<Slots>, 4> byCount{};
 };
 
-PlainRule plainRuleOf(const OperandInfo* info) {
+PlainRule plainRuleOf(const OperandInfo& info) {
     PlainRule r;
-    if (!info) return r;
-    if (std::holds_alternative<OI_NoEffect>(*info)) r.kind = PlainRule::Kind::NoEffect;
-    if (std::holds_alternative<OI_Jumpy>(*info)) r.kind = PlainRule::Kind::Jumpy;
-    if (const OI* list = std::get_if<OI>(info)) {
+    if (std::holds_alternative<OI_NoEffect>(info)) r.kind = PlainRule::Kind::NoEffect;
+    if (std::holds_alternative<OI_Jumpy>(info)) r.kind = PlainRule::Kind::Jumpy;
+    if (const OI* list = std::get_if<OI>(&info)) {
         r.kind = PlainRule::Kind::List;
         for (std::size_t n = 0; n < r.byCount.size(); ++n)
             if (const OperandEffect* e = firstMatching(list->alts, n)) r.byCount[n] = slotsOf(*e);
@@ -327,24 +289,14 @@ PlainRule plainRuleOf(const OperandInfo* info) {
 using PlainRules = std::array<PlainRule, kOpcodeCount>;
 
 PlainRules buildPlainRules() {
-    static const OperandInfoIndex index(x86info());
     PlainRules r;
-    for (std::size_t i = 0; i < r.size(); ++i) r[i] = plainRuleOf(index.find(opcodeFromOrdinal(static_cast<int>(i))));
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = plainRuleOf(x86info()[i].second);
     return r;
 }
 
 const PlainRules& plainRules() {
     static const PlainRules all = buildPlainRules();
     return all;
-}
-
-AccessKind kindOf(Access a) {
-    switch (a) {
-        case Access::Read: return AccessKind::Read;
-        case Access::Modify: return AccessKind::Modify;
-        case Access::Write: return AccessKind::Write;
-    }
-    unhandledCase("kindOf");
 }
 
 }  // namespace
@@ -367,7 +319,7 @@ bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKin
             for (std::size_t k = 0; k < slots.count; ++k) {
                 switch (memTest(operands[slots.at[k].operand])) {
                     case MemTest::NotMemory: break;
-                    case MemTest::Memory: out.at[out.count++] = kindOf(slots.at[k].access); break;
+                    case MemTest::Memory: out.at[out.count++] = slots.at[k].kind; break;
                     case MemTest::Undecidable: return false;
                 }
             }
@@ -380,11 +332,12 @@ bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKin
 
 namespace {
 
-// The report of an unhandled case names the position of its call, and that
-// report is output: this one, reachable from input (a popl without exactly
-// one operand), keeps the position it has always had, whatever moves above
-// it. Nothing follows it in this file, so no other line is renumbered. A
-// test pins the report's text.
+// Fixed output text (model/Failure.h). The report of an unhandled case names
+// the position of its call and a function, and this one is reachable from
+// input (a popl without exactly one operand): it keeps the position and the
+// name it has always had, "src/x86/Classify.cpp:264" and `classifySpecial',
+// whatever moves above it. Nothing follows it in this file, so no other line
+// is renumbered. A test pins the report's text.
 #line 264 "src/x86/Classify.cpp"
 void poplOperandCountUnhandled() { unhandledCase("classifySpecial"); }
 

@@ -2,8 +2,6 @@
 // Which memory locations one execution of an instruction reads, writes or
 // modifies, and how many bytes each access covers.
 #include <array>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include "model/Asm.h"
@@ -16,7 +14,9 @@ namespace pellork {
 // a failure before the first access is raised at once.
 SomeAnns classify(Opcode op, const std::vector<Operand>& operands);
 
-// The kind of one access, without the operand it falls on.
+// The kind of one memory access, without its size or the operand it falls on:
+// the one list of kinds for the classifier's rules, the level-1 increments
+// and the level-2 hook calls.
 enum class AccessKind : std::uint8_t { Read, Modify, Write };
 struct AccessKinds {
     std::array<AccessKind, 3> at{};
@@ -29,26 +29,8 @@ struct AccessKinds {
 // jump. For anything else returns false and only classify can tell.
 bool plainAccessKinds(Opcode op, const std::vector<Operand>& operands, AccessKinds& out);
 
-// The information of the opcode's single entry in x86info.
+// The information of the opcode's entry in x86info.
 const OperandInfo& getOperandInfo(Opcode op);
-
-// The lookup behind getOperandInfo, over any table of entries: an opcode with
-// no entry, or with more than one, has no information and fails when asked
-// for. The index points into the table, which must outlive it.
-class OperandInfoIndex {
-public:
-    explicit OperandInfoIndex(const std::vector<std::pair<Opcode, OperandInfo>>& table);
-    const OperandInfo& get(Opcode op) const;
-    // The information, or nullptr where get fails.
-    const OperandInfo* find(Opcode op) const;
-
-private:
-    std::array<const OperandInfo*, kOpcodeCount> byOrdinal_{};
-};
-
-// The fixed rule of an OI_Special opcode (stack and string instructions);
-// an opcode without a rule fails as unclassifiable.
-SomeAnns classifySpecial(Opcode op, const std::vector<Operand>& operands);
 
 // Whether annotation number `index` of an instruction with opcode `op` is one
 // of the implicit stack accesses (4(%esp) or 8(%esp)) that the stack rules of

@@ -1,7 +1,6 @@
 #include "x86/OperandInfo.h"
 
 #include <array>
-#include <optional>
 
 #include "model/Show.h"
 
@@ -50,34 +49,26 @@ constexpr bool goesOn = true;
 constexpr bool ends = false;
 
 struct Record {
-    int position;
     Row row;
     bool continuesBlock;
 };
 
 // Indexed by ordinal.
 constexpr Record kRecords[] = {
-#define X(mnemonic, position, info, block, repeat) {position, info, block},
+#define X(mnemonic, info, block, repeat) {info, block},
     PELLORK_INSTRUCTION_SET(X)
 #undef X
 };
 static_assert(std::size(kRecords) == kOpcodeCount, "one record per opcode");
 
-// The table's order: the opcode at each position, or nothing where the
-// positions are not a numbering of the records.
-constexpr std::optional<std::array<Opcode, kOpcodeCount>> tableOrder() {
-    std::array<Opcode, kOpcodeCount> at{};
-    std::array<bool, kOpcodeCount> taken{};
-    for (int o = 0; o < kOpcodeCount; ++o) {
-        const int p = kRecords[o].position;
-        if (p < 1 || p > kOpcodeCount || taken[p - 1]) return std::nullopt;
-        taken[p - 1] = true;
-        at[p - 1] = opcodeFromOrdinal(o);
-    }
-    return at;
+// The classification applies the rule of every special record, so each has
+// one.
+constexpr bool everySpecialHasARule() {
+    for (const Record& r : kRecords)
+        if ((r.row.kind == Kind::Special) != (r.row.special.kind != SpecialKind::None)) return false;
+    return true;
 }
-static_assert(tableOrder().has_value(), "every position from 1 to the number of opcodes is taken exactly once");
-constexpr std::array<Opcode, kOpcodeCount> kTableOrder = *tableOrder();
+static_assert(everySpecialHasARule(), "special(rule, size) names a rule other than None");
 
 OperandEffect effectOf(const EffectRow& e) {
     switch (e.effect) {
@@ -110,7 +101,7 @@ OperandInfo infoOf(const Row& row) {
 std::vector<std::pair<Opcode, OperandInfo>> buildTable() {
     std::vector<std::pair<Opcode, OperandInfo>> table;
     table.reserve(kOpcodeCount);
-    for (Opcode op : kTableOrder) table.emplace_back(op, infoOf(kRecords[ordinal(op)].row));
+    for (int o = 0; o < kOpcodeCount; ++o) table.emplace_back(opcodeFromOrdinal(o), infoOf(kRecords[o].row));
     return table;
 }
 

@@ -29,8 +29,8 @@ struct OI_Error {};
 struct OI { std::vector<OperandEffect> alts; };
 using OperandInfo = std::variant<OI_Special, OI_Jumpy, OI_NoEffect, OI_Error, OI>;
 
-// The 206 (opcode, info) pairs in the table's own order (the records'
-// positions), which differs from the ordinals.
+// One (opcode, info) pair per opcode, in ordinal order: entry i holds the
+// opcode of ordinal i.
 const std::vector<std::pair<Opcode, OperandInfo>>& x86info();
 
 // The fixed rule of an OI_Special opcode, and the size of its accesses.
@@ -51,8 +51,8 @@ struct SpecialRule {
 };
 SpecialRule specialRule(Opcode op);
 
-// Whether the next instruction after op stays in the same basic block (true
-// of 67 opcodes; a lookup by ordinal).
+// Whether the next instruction after op stays in the same basic block (the
+// records' block column; a lookup by ordinal).
 bool continuesBlock(Opcode op);
 
 // Number of operands an effect alternative takes.

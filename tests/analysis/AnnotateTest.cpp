@@ -9,6 +9,7 @@
 #include "instrument/Level1.h"
 #include "model/AnnotationQueries.h"
 #include "support/Drain.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {

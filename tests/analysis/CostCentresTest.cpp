@@ -5,6 +5,7 @@
 #include "analysis/Lines.h"
 #include "support/StabSplit.h"
 #include "support/Drain.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {

@@ -1,7 +1,6 @@
 #pragma once
 // Small builders for the lines the analysis tests feed through the stages.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "model/Generator.h"
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
-#include "support/Drain.h"
 
 namespace pellork::testing {
 
@@ -45,12 +43,6 @@ inline AsmLine annotated(std::int32_t n, Opcode op, std::vector<Operand> ops,
 inline AsmLine pseudo(std::int32_t n, std::string text) { return Pseudo{n, std::move(text)}; }
 inline AsmLine label(std::int32_t n, std::string text) { return Label{n, std::move(text)}; }
 
-// Runs a stream stage over a whole list.
-template <class In, class Out>
-std::vector<Out> runStage(Generator<Out> (*stage)(Generator<In>), std::vector<In> xs) {
-    return drain(stage(replay(std::move(xs))));
-}
-
 inline std::vector<std::string> finalTexts(const std::vector<AsmLine>& ls) {
     std::vector<std::string> out;
     for (const auto& l : ls) out.push_back(ppAsmLineFinal(l));
@@ -61,26 +53,6 @@ inline std::vector<std::int32_t> lineNumbers(const std::vector<AsmLine>& ls) {
     std::vector<std::int32_t> out;
     for (const auto& l : ls) out.push_back(lineNumberOf(l));
     return out;
-}
-
-// A source that counts how many lines its consumer has pulled, so a test can
-// see how far a stage reads ahead.
-template <class T>
-Generator<T> counted(std::vector<T> xs, int& pulled) {
-    for (auto& x : xs) {
-        ++pulled;
-        co_yield std::move(x);
-    }
-}
-
-// The message of the failure that f raises; empty when it raises none.
-inline std::string failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunFailure& e) {
-        return e.message();
-    }
-    return "";
 }
 
 }  // namespace pellork::testing

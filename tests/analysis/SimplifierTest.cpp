@@ -4,6 +4,7 @@
 
 #include "analysis/Lines.h"
 #include "support/Drain.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {

@@ -11,6 +11,7 @@
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
 #include "support/RunProgram.h"
+#include "support/Statements.h"
 
 namespace fs = std::filesystem;
 using namespace pellork;
@@ -70,7 +71,7 @@ TEST(Properties, FinalFormReadsBackAsTheSameInstruction) {
                 if (!std::holds_alternative<PreReal>(p)) continue;
                 AsmLine parsed;
                 try {
-                    parsed = parseLine(p);
+                    parsed = parseLine(PreLine(p));
                 } catch (const RunFailure&) {
                     continue;  // the error cases of the whole-run suite
                 }

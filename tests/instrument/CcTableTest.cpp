@@ -9,6 +9,7 @@
 #include "model/Show.h"
 #include "support/ShowForms.h"
 #include "support/Drain.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;

@@ -10,6 +10,7 @@
 #include "support/PrettyForms.h"
 #include "x86/Classify.h"
 #include "Lines.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;
@@ -142,9 +143,9 @@ TEST(HookCallText, SameTextAsTheInstructionsOneByOne) {
 // standing for its kind and size however the forms alternate.
 TEST(HookCallTexts, OneNumberPerKindAndSize) {
     HookCallTexts texts;
-    const std::pair<HookKind, std::int32_t> forms[] = {
-        {HookKind::Read, 4}, {HookKind::Write, 4}, {HookKind::Read, 4}, {HookKind::Read, 2},
-        {HookKind::Modify, 4}, {HookKind::Write, 4}, {HookKind::Read, 2}, {HookKind::Modify, 4}};
+    const std::pair<AccessKind, std::int32_t> forms[] = {
+        {AccessKind::Read, 4}, {AccessKind::Write, 4}, {AccessKind::Read, 4}, {AccessKind::Read, 2},
+        {AccessKind::Modify, 4}, {AccessKind::Write, 4}, {AccessKind::Read, 2}, {AccessKind::Modify, 4}};
     const std::uint32_t want[] = {0, 1, 0, 2, 3, 1, 2, 3};
     for (std::size_t i = 0; i < std::size(forms); ++i) {
         const auto [kind, size] = forms[i];
@@ -156,7 +157,7 @@ TEST(HookCallTexts, OneNumberPerKindAndSize) {
         std::string direct;
         made.append(direct, "(%eax)", "0", false);
         EXPECT_EQ(text, direct) << i;
-        EXPECT_NE(text.find(std::string(kind == HookKind::Read ? "Rd" : kind == HookKind::Write ? "Wr" : "Mo") +
+        EXPECT_NE(text.find(std::string(kind == AccessKind::Read ? "Rd" : kind == AccessKind::Write ? "Wr" : "Mo") +
                             std::to_string(size)),
                   std::string::npos)
             << text;

@@ -2,6 +2,7 @@
 
 #include "instrument/Level1.h"
 #include "Lines.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;

@@ -7,6 +7,7 @@
 #include "support/PrettyForms.h"
 #include "x86/Classify.h"
 #include "Lines.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;

@@ -13,6 +13,7 @@
 #include "model/Pretty.h"
 #include "x86/Classify.h"
 #include "Lines.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;

@@ -3,6 +3,7 @@
 #include "instrument/Level1.h"
 #include "instrument/Peephole.h"
 #include "Lines.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;

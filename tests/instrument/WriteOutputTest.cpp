@@ -12,6 +12,7 @@
 #include "model/HookSource.h"
 #include "model/Output.h"
 #include "Lines.h"
+#include "support/RunStage.h"
 
 using namespace pellork;
 using namespace pellork::testing;

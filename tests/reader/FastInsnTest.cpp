@@ -22,9 +22,13 @@
 #include "reader/Parsers.h"
 #include "reader/Preparser.h"
 #include "reader/ReaderTestUtil.h"
+#include "support/RunStage.h"
+#include "support/Statements.h"
 
 namespace pellork {
 namespace {
+
+using testing::failureOf;
 
 const std::string kSource = PELLORK_SOURCE_DIR;
 
@@ -47,13 +51,13 @@ struct Outcome {
 
 Outcome general(const std::string& s) {
     Outcome o;
-    if (auto m = failureOf([&] { o.insn = parseInsnGeneral(7, s); })) o.failure = *m;
+    o.failure = failureOf([&] { o.insn = parseInsnGeneral(7, s); });
     return o;
 }
 
 Outcome combined(const std::string& s) {
     Outcome o;
-    if (auto m = failureOf([&] { o.insn = parseInsn(7, s); })) o.failure = *m;
+    o.failure = failureOf([&] { o.insn = parseInsn(7, s); });
     return o;
 }
 

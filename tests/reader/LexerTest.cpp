@@ -1,16 +1,20 @@
 // Tokenising one statement: token kinds and texts, the "%st(" rule, the
-// register table, and the pending lexical error.
+// register spellings, and the pending lexical error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "reader/Lexer.h"
 #include "reader/ReaderTestUtil.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {
+
+using testing::failureOf;
 
 struct Row {
     std::string text;
@@ -68,8 +72,7 @@ TEST(Lexer, TokensAndErrors) {
         EXPECT_EQ(listed(ts), row.tokens) << row.text;
         // The error is raised when the position of the bad character is asked for.
         auto f = failureOf([&] { ts.at(ts.size()); });
-        EXPECT_EQ(f, row.error ? std::optional<std::string>("\npellork: Bad input: " + *row.error + "\n")
-                               : std::nullopt)
+        EXPECT_EQ(f, row.error ? "\npellork: Bad input: " + *row.error + "\n" : std::string())
             << row.text;
     }
 }
@@ -82,20 +85,26 @@ TEST(Lexer, TokenTextsPointIntoTheStatement) {
     EXPECT_EQ(ts.at(3)->text.data(), s.data() + 9);
 }
 
-TEST(Lexer, RegisterTable) {
-    const auto& t = registerTable();
-    ASSERT_EQ(t.size(), 32u);
+// The reader's spellings, from the register records: every register's
+// printed name, and "%st(0)" beside "%st" for ST_0.
+TEST(Lexer, RegisterSpellings) {
     std::string names;
-    for (const auto& [n, r] : t) names += n + " ";
+    for (const RegisterSpelling& s : kRegisterSpellings) (names += s.text) += ' ';
     EXPECT_EQ(names,
               "%eax %ebx %ecx %edx %edi %esi %ebp %esp %ax %bx %cx %dx %si %di %bp "
               "%al %bl %cl %dl %ah %bh %ch %dh %st %st(0) %st(1) %st(2) %st(3) %st(4) %st(5) %st(6) %st(7) ");
-    // Table entry k names register k, except "%st(0)", a second name of ST_0.
-    for (std::size_t k = 0; k < t.size(); ++k) {
+    // Spelling k names register k, except "%st(0)", a second name of ST_0.
+    ASSERT_EQ(kRegisterSpellings.size(), 32u);
+    for (std::size_t k = 0; k < kRegisterSpellings.size(); ++k) {
+        const RegisterSpelling& s = kRegisterSpellings[k];
         Register want = static_cast<Register>(k <= 24 ? std::min<std::size_t>(k, 23) : k - 1);
-        EXPECT_EQ(t[k].second, want) << t[k].first;
-        EXPECT_EQ(lookupReg(t[k].first), want) << t[k].first;
+        EXPECT_EQ(s.reg, want) << s.text;
+        EXPECT_EQ(lookupReg(s.text), want) << s.text;
     }
+    // Every printed name reads back as its register.
+    ASSERT_EQ(kRegisterCount, 31);
+    for (int r = 0; r < kRegisterCount; ++r)
+        EXPECT_EQ(lookupReg(registerName(static_cast<Register>(r))), static_cast<Register>(r)) << r;
     for (const char* s : {"%sp", "%EAX", "%st(8)", "%st(12)", "%st(", "%st()", "%st(1", "eax", "%eax ",
                           "", "%e", "%st(0)x", "%ea\0x"})
         EXPECT_FALSE(lookupReg(s)) << s;

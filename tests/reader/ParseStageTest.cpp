@@ -11,9 +11,12 @@
 #include "reader/ParseStage.h"
 #include "reader/Preparser.h"
 #include "reader/ReaderTestUtil.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {
+
+using testing::failureOf;
 
 const std::string kBad = "\npellork: Bad input: ";
 const std::string kIncomplete = "\npellork: Unhandled instruction set artefact:\n   ";
@@ -77,7 +80,7 @@ TEST(ParseStage, ReadingErrors) {
     };
     for (const Row& row : rows) {
         auto f = failureOf([&] { parseLine(PreLine(PreReal{row.line, row.statement})); });
-        EXPECT_EQ(f.value_or(""), row.message) << row.statement;
+        EXPECT_EQ(f, row.message) << row.statement;
     }
 }
 
@@ -124,7 +127,7 @@ TEST(ParseStage, MillionCharacterLines) {
     for (std::size_t i = 0; i < n / 2; ++i) product += "*a";
     for (const std::string& s : {"movl " + std::string(n, '('), "jmp " + std::string(n, '*') + "%eax", product,
                                  "movl " + std::string(n, '(') + "a" + std::string(n, ')') + ",%eax"})
-        EXPECT_EQ(failureOf([&] { parseLine(PreLine(PreReal{8, s})); }).value_or(""), tooDeep)
+        EXPECT_EQ(failureOf([&] { parseLine(PreLine(PreReal{8, s})); }), tooDeep)
             << s.substr(0, 20);
 
     // A failing opcode is reported before any nesting is looked at.

@@ -11,9 +11,12 @@
 #include "reader/Lexer.h"
 #include "reader/Parsers.h"
 #include "reader/ReaderTestUtil.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {
+
+using testing::failureOf;
 
 UnsignedFormula num(std::string s) { return UF_NUM{std::move(s)}; }
 UnsignedFormula name(std::string s) { return UF_NAME{std::move(s)}; }

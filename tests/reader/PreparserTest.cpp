@@ -9,6 +9,7 @@
 #include "reader/CharClass.h"
 #include "reader/Preparser.h"
 #include "support/Drain.h"
+#include "support/Statements.h"
 
 namespace pellork {
 namespace {

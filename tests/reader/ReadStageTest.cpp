@@ -20,9 +20,13 @@
 #include "reader/Preparser.h"
 #include "reader/ReadStage.h"
 #include "reader/ReaderTestUtil.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {
+
+using testing::Pulled;
+using testing::pullAll;
 
 const std::string kSource = PELLORK_SOURCE_DIR;
 
@@ -47,24 +51,11 @@ private:
     std::FILE* f_;
 };
 
-struct Run {
-    std::vector<AsmLine> lines;
-    std::optional<std::string> failure;
-};
-
-Run drainAll(Generator<AsmLine> g) {
-    Run r;
-    r.failure = failureOf([&] {
-        while (AsmLine* l = g.pull()) r.lines.push_back(std::move(*l));
-    });
-    return r;
-}
-
 void expectSame(const std::string& text, const std::string& what) {
     TextFile file(text);
-    const Run staged = drainAll(parseLines(preparse(numberFrom(1, readLines(file.fd())))));
+    const Pulled staged = pullAll(parseLines(preparse(numberFrom(1, readLines(file.fd())))));
     file.rewind();
-    const Run fused = drainAll(readParsedLines(file.fd()));
+    const Pulled fused = pullAll(readParsedLines(file.fd()));
     EXPECT_EQ(fused.failure, staged.failure) << what;
     ASSERT_EQ(fused.lines.size(), staged.lines.size()) << what;
     for (std::size_t i = 0; i < fused.lines.size(); ++i)

@@ -1,28 +1,15 @@
 #pragma once
-// Helpers shared by the reader tests: the message of the failure a call
-// ends the run with, and printable forms of tokens and operands for gtest.
-#include <functional>
-#include <optional>
+// Helpers shared by the reader tests: printable forms of tokens and operands
+// for gtest.
 #include <ostream>
 #include <string>
 
 #include "model/Asm.h"
-#include "model/Failure.h"
 #include "model/Pretty.h"
 #include "reader/Generics.h"
 #include "support/PrettyForms.h"
 
 namespace pellork {
-
-// The message of the RunFailure that f raises, or nothing when f returns.
-inline std::optional<std::string> failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunFailure& e) {
-        return e.message();
-    }
-    return std::nullopt;
-}
 
 inline void PrintTo(const Token& t, std::ostream* os) {
     static const char* const kinds[] = {"LReg", "LNum", "LName", "LLabel", "LComma", "LLParen",

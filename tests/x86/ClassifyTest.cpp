@@ -7,6 +7,7 @@
 
 #include "model/Pretty.h"
 #include "support/PrettyForms.h"
+#include "support/RunStage.h"
 
 namespace pellork {
 namespace {
@@ -52,16 +53,7 @@ std::string describe(const std::vector<Annotation>& anns) {
     return out;
 }
 
-// The message of the failure `f` raises, or "<no failure>".
-template <typename F>
-std::string failureOf(F f) {
-    try {
-        f();
-    } catch (const RunFailure& e) {
-        return e.message();
-    }
-    return "<no failure>";
-}
+using testing::failureOf;
 
 const std::string kIncomplete = "\npellork: Unhandled instruction set artefact:\n   ";
 const std::string kInternal = "\npellork: Internal error: ";
@@ -222,24 +214,6 @@ TEST(Classify, PoplWithoutExactlyOneOperandIsAnUnhandledCase) {
     for (const Ops& ops : {Ops{}, Ops{reg(R::EAX), reg(R::EBX)}})
         EXPECT_EQ(failureOf([&] { classify(O::O_popl, ops); }),
                   "src/x86/Classify.cpp:264: unhandled case in function `classifySpecial'\n\n");
-}
-
-TEST(Classify, LookupFailsForAMissingOrDoubledEntry) {
-    const std::vector<std::pair<Opcode, OperandInfo>> table = {
-        {O::O_movl, OI{{OE_RW{4, 4}}}},
-        {O::O_addl, OI{{OE_RM{4, 4}}}},
-        {O::O_movl, OI_NoEffect{}},
-    };
-    const OperandInfoIndex index(table);
-    EXPECT_EQ(showOperandInfo(0, index.get(O::O_addl)), "OI [OE_RM 4 4]");
-    EXPECT_EQ(failureOf([&] { index.get(O::O_subl); }), kIncomplete + "getOperandInfo: no info for: O_subl\n\n");
-    EXPECT_EQ(failureOf([&] { index.get(O::O_movl); }), kIncomplete + "getOperandInfo: no info for: O_movl\n\n");
-}
-
-TEST(Classify, SpecialOpcodeWithoutARuleIsUnclassifiable) {
-    EXPECT_EQ(failureOf([] { classifySpecial(O::O_movl, {reg(R::EAX)}); }),
-              kIncomplete + "\nunclassifiable opcode: movl %eax\n");
-    EXPECT_EQ(failureOf([] { classifySpecial(O::O_jmp, {}); }), kIncomplete + "\nunclassifiable opcode: jmp\n");
 }
 
 // An undecidable test behind good accesses keeps them; the failure is raised
