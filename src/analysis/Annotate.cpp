@@ -14,11 +14,20 @@ void annotateInPlace(AsmLine& l) {
 
 // Each line is classified as it is pulled: every consumer pulls a line at the
 // moment it first needs that line's annotations. The line is classified where
-// the producer holds it and passed on from there.
-Generator<AsmLine> annotate(Generator<AsmLine> lines) {
-    while (AsmLine* l = lines.pull()) {
-        annotateInPlace(*l);
-        co_yield std::move(*l);
+// the producer holds it and passed on from there. The increment's lines are
+// the program's own and are not classified.
+Generator<AsmLine> annotate(Generator<CountedBlock> blocks) {
+    while (CountedBlock* b = blocks.pull()) {
+        for (const Insn& i : b->increment) {
+            // Built as a named local: GCC 12 destroys a braced temporary
+            // in a co_yield expression twice.
+            AsmLine l = b->incrementLine(i);
+            co_yield std::move(l);
+        }
+        for (AsmLine& l : b->lines) {
+            annotateInPlace(l);
+            co_yield std::move(l);
+        }
     }
 }
 

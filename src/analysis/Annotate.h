@@ -8,6 +8,8 @@ namespace pellork {
 // Classifies the line where it is held. Directives, labels and the
 // instructions the program made itself are left as they are.
 void annotateInPlace(AsmLine& l);
-Generator<AsmLine> annotate(Generator<AsmLine> lines);
+// The lines of the counted blocks, each block's increment first, every line
+// classified.
+Generator<AsmLine> annotate(Generator<CountedBlock> blocks);
 
 }  // namespace pellork

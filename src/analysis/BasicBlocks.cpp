@@ -55,8 +55,9 @@ Generator<BasicBlock> merge_bbs(Generator<AsmLine> lines) {
     while (AsmLine* l = lines.pull()) {
         if (!current.empty() && !joinsBlock(*l, lastReal ? &current[*lastReal] : nullptr)) {
             co_yield std::move(current);
-            // The consumer has taken the lines (or the whole block); the
-            // buffer is kept for the next block.
+            // The consumer has taken the lines, or the whole block, or given
+            // back a buffer whose lines it has taken (use_bb); the buffer
+            // is kept for the next block.
             current.clear();
             lastReal.reset();
         }

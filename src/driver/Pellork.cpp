@@ -48,6 +48,20 @@ void writeStderr(Output& err, std::string_view s) {
 
 std::string ppBlockText(const BasicBlock& b) { return ppBlockDebug(b); }
 
+// A counted block as the lines it stands for, one per dumped line.
+std::string ppCountedBlock(const CountedBlock& b) {
+    return toText([&](TextBuffer& t) {
+        for (const Insn& i : b.increment) {
+            printAsmLine(t, PPMode::PPDebug, b.incrementLine(i));
+            t.put('\n');
+        }
+        for (std::size_t k = 0; k < b.lines.size(); ++k) {
+            if (k > 0) t.put('\n');
+            printAsmLine(t, PPMode::PPDebug, b.lines[k]);
+        }
+    });
+}
+
 // When a stage runs in its fast form. A stage's plain form makes every
 // intermediate form a dump can print; its fast form writes the same output,
 // and fails at the same places, without making some of them. The one rule:
@@ -100,16 +114,16 @@ Generator<AsmLine> parsedStage(const Run& run, int inFd) {
     return parseLines(run.dump("--ddump-preparsed", std::move(preparsed), ppPreLine));
 }
 
-// What levels 1 and 2 start from: the basic blocks, then the lines with
-// the block each instruction counts in.
-Generator<AsmLine> usedBlocksStage(const Run& run, Generator<AsmLine> simplified) {
+// What levels 1 and 2 start from: the basic blocks, then each block with
+// the increment of its instruction count.
+Generator<CountedBlock> usedBlocksStage(const Run& run, Generator<AsmLine> simplified) {
     Generator<BasicBlock> identBbs = run.dump("--ddump-ident-bbs", merge_bbs(std::move(simplified)), ppBlockText);
-    return run.dump("--ddump-use-bbs", use_bb(std::move(identBbs)));
+    return run.dump("--ddump-use-bbs", use_bb(std::move(identBbs)), ppCountedBlock);
 }
 
 // Level 1's synthesis: the counted program.
 Generator<AsmLine> level1Stage(const Run& run, Generator<AsmLine> simplified) {
-    Generator<AsmLine> useBbs = usedBlocksStage(run, std::move(simplified));
+    Generator<CountedBlock> useBbs = usedBlocksStage(run, std::move(simplified));
     if (run.fast.level1Unannotated) return synthLevel1Unannotated(std::move(useBbs));
     return synthLevel1(run.dump("--ddump-annotated", annotate(std::move(useBbs))));
 }

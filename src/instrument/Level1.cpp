@@ -124,20 +124,18 @@ const std::vector<Insn>& blockIncrement(std::int32_t n) {
 
 }  // namespace
 
-Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
+Generator<CountedBlock> use_bb(Generator<BasicBlock> blocks) {
+    CountedBlock counted;
     while (BasicBlock* b = blocks.pull()) {
         if (b->empty()) internal("use_bb: empty bb");
         const std::int32_t n = originalInsnCount(*b);
-        if (n > 0) {
-            const std::int32_t line = lineNumberOf(b->front());
-            for (const Insn& i : blockIncrement(n)) {
-                // Built as a named local: GCC 12 destroys a braced temporary
-                // in a co_yield expression twice.
-                AsmLine l(std::in_place_type<Real>, line, NoCC{}, i);
-                co_yield std::move(l);
-            }
-        }
-        for (AsmLine& l : *b) co_yield std::move(l);
+        counted.line = lineNumberOf(b->front());
+        counted.increment = n > 0 ? std::span<const Insn>(blockIncrement(n)) : std::span<const Insn>();
+        // The lines change hands without moving: merge_bbs gets back the
+        // buffer of the block before, whose lines the consumer has taken,
+        // and fills it again.
+        counted.lines.swap(*b);
+        co_yield std::move(counted);
     }
 }
 
@@ -150,30 +148,36 @@ Generator<AsmLine> use_bb(Generator<BasicBlock> blocks) {
 // 160.8M), and level 1 at 0.30 to 0.33 of the assembler's time against
 // 0.35 to 0.39 (medians of 31 pinned pairs, three sessions), where level
 // 1's target is 0.35.
-Generator<AsmLine> synthLevel1Unannotated(Generator<AsmLine> lines) {
+Generator<AsmLine> synthLevel1Unannotated(Generator<CountedBlock> blocks) {
     AccessKinds kinds;
-    while (AsmLine* line = lines.pull()) {
-        Real* r = std::get_if<Real>(line);
-        if (r && !std::holds_alternative<DontAnnMe>(r->insn.anns)) {
-            if (plainAccessKinds(r->insn.op, r->insn.operands, kinds)) {
-                for (std::size_t k = 0; k < kinds.count; ++k)
-                    for (const Insn& j : accessIncrement(kinds.at[k])) {
-                        AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
-                        co_yield std::move(inc);
-                    }
-                co_yield std::move(*line);
-                continue;
-            }
-            annotateInPlace(*line);
-            if (hasAccessAnn(r->insn.anns)) {
-                for (const Annotation& a : checkedAccesses(r->insn.anns))
-                    for (const Insn& j : accessIncrement(kindOf(a))) {
-                        AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
-                        co_yield std::move(inc);
-                    }
-            }
+    while (CountedBlock* b = blocks.pull()) {
+        for (const Insn& i : b->increment) {
+            AsmLine inc = b->incrementLine(i);
+            co_yield std::move(inc);
         }
-        co_yield std::move(*line);
+        for (AsmLine& line : b->lines) {
+            Real* r = std::get_if<Real>(&line);
+            if (r && !std::holds_alternative<DontAnnMe>(r->insn.anns)) {
+                if (plainAccessKinds(r->insn.op, r->insn.operands, kinds)) {
+                    for (std::size_t k = 0; k < kinds.count; ++k)
+                        for (const Insn& j : accessIncrement(kinds.at[k])) {
+                            AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
+                            co_yield std::move(inc);
+                        }
+                    co_yield std::move(line);
+                    continue;
+                }
+                annotateInPlace(line);
+                if (hasAccessAnn(r->insn.anns)) {
+                    for (const Annotation& a : checkedAccesses(r->insn.anns))
+                        for (const Insn& j : accessIncrement(kindOf(a))) {
+                            AsmLine inc(std::in_place_type<Real>, r->line, r->cc, j);
+                            co_yield std::move(inc);
+                        }
+                }
+            }
+            co_yield std::move(line);
+        }
     }
 }
 

@@ -24,19 +24,24 @@ const Operand& opLitZero();
 
 // The increment that counts one access of kind k.
 const std::vector<Insn>& accessIncrement(AccessKind k);
+
+// Each block with the increment of its instruction count. A block goes on
+// whole to the stage that takes its lines one at a time (annotate or
+// synthLevel1Unannotated): every line yielded here instead, one stage more
+// that each line passes through, cost level 1 2.8% of its instructions on
+// the benchmark unit (1424.0M against 1384.4M under callgrind) and level 2
+// 2.2% (on its first 1.3 MB, 199.2M against 194.9M).
+Generator<CountedBlock> use_bb(Generator<BasicBlock> blocks);
+
 // Puts the increments in front of every instruction that accesses memory.
 // A comment among a line's accesses has no increment and fails; the whole
 // list is checked before any of the line's increments goes out, so the line
 // fails before its first increment.
 Generator<AsmLine> synthLevel1(Generator<AsmLine> lines);
-// synthLevel1(annotate(lines)) with the same lines, pulled and failing in
+// synthLevel1(annotate(blocks)) with the same lines, pulled and failing in
 // the same order, except that an input instruction whose accesses are plain
 // (plainAccessKinds) gets its increments from their kinds and goes out
 // unannotated. For a run that prints none of these lines.
-Generator<AsmLine> synthLevel1Unannotated(Generator<AsmLine> lines);
-
-// Each block's lines, behind the increment of the block's instruction count
-// when it has input instructions.
-Generator<AsmLine> use_bb(Generator<BasicBlock> blocks);
+Generator<AsmLine> synthLevel1Unannotated(Generator<CountedBlock> blocks);
 
 }  // namespace pellork

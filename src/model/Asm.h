@@ -6,6 +6,7 @@
 // built.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -231,6 +232,17 @@ struct AsmLine : std::variant<Pseudo, Label, Real> {
 
 // A basic block: a non-empty list of lines.
 using BasicBlock = std::vector<AsmLine>;
+// A block with the increment of its instruction count (use_bb's): the
+// increment's lines (none when the block holds no input instruction),
+// numbered `line`, go before the block's lines.
+struct CountedBlock {
+    std::int32_t line = 0;
+    std::span<const Insn> increment;
+    BasicBlock lines;
+
+    // The line of one instruction of the increment.
+    AsmLine incrementLine(const Insn& i) const { return AsmLine(std::in_place_type<Real>, line, NoCC{}, i); }
+};
 
 // ---------------------------------------------------------------- walker names, print mode
 

@@ -89,8 +89,8 @@ TEST(Annotate, AFailureBehindAnAccessStaysPending) {
 
 TEST(Annotate, AFailureBeforeAnyAccessComesWithItsLine) {
     // Lines in front of the failing one are delivered first.
-    Generator<AsmLine> g = annotate(replay(std::vector<AsmLine>{
-        real(1, O::O_movl, {reg(R::EAX), reg(R::EBX)}), real(2, O::O_pushfl), real(3, O::O_ret)}));
+    Generator<AsmLine> g = annotate(replay(std::vector<CountedBlock>{
+        {1, {}, {real(1, O::O_movl, {reg(R::EAX), reg(R::EBX)}), real(2, O::O_pushfl), real(3, O::O_ret)}}}));
     ASSERT_TRUE(g.next());
     EXPECT_EQ(failureOf([&] { g.next(); }),
               "\npellork: Internal error: unsimplified opcode: pushfl\n");

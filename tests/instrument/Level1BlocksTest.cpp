@@ -20,8 +20,18 @@ using namespace pellork::testing;
 using R = Register;
 using O = Opcode;
 
+// The lines of use_bb's blocks, in the order the stages after it take them.
+std::vector<AsmLine> linesOf(const std::vector<CountedBlock>& bs) {
+    std::vector<AsmLine> out;
+    for (const CountedBlock& b : bs) {
+        for (const Insn& i : b.increment) out.push_back(b.incrementLine(i));
+        out.insert(out.end(), b.lines.begin(), b.lines.end());
+    }
+    return out;
+}
+
 std::vector<AsmLine> withCounts(std::vector<AsmLine> ls) {
-    return drain(use_bb(merge_bbs(replay(std::move(ls)))));
+    return linesOf(drain(use_bb(merge_bbs(replay(std::move(ls))))));
 }
 
 const std::string kInternal = "\npellork: Internal error: ";
@@ -72,7 +82,7 @@ TEST(BlockCounts, SimplifiedLoopsAndLeaveAreCounted) {
                real(1, O::O_movl, {reg(R::EAX), reg(R::ECX)}), real(2, O::O_rep),
                real(2, O::O_movsl), real(3, O::O_pushl, {reg(R::EBX)}), real(4, O::O_leave),
                real(5, O::O_ret)})));
-    std::vector<AsmLine> out = drain(use_bb(merge_bbs(replay(simplified))));
+    std::vector<AsmLine> out = withCounts(simplified);
     EXPECT_EQ(finalTexts(out), (std::vector<std::string>{
                                    "\tpushfl",
                                    "\taddl $1,zorvane_icount",
@@ -144,7 +154,8 @@ TEST(BlockCounts, HoldsOneBlockAtATime) {
         real(1, O::O_movl, {reg(R::EAX), reg(R::EBX)}), real(2, O::O_call, {sym("f")}),
         real(3, O::O_movl, {reg(R::EAX), reg(R::EBX)}), real(4, O::O_ret), real(5, O::O_nop),
     };
-    Generator<AsmLine> g = use_bb(merge_bbs(counted(in, pulled)));
+    // The lines as the stage after use_bb takes them.
+    Generator<AsmLine> g = annotate(use_bb(merge_bbs(counted(in, pulled))));
     ASSERT_TRUE(g.next());  // the first increment needs the whole first block
     EXPECT_EQ(pulled, 3);   // and the line that closes it
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(g.next());
