@@ -143,11 +143,12 @@ Generator<CountedBlock> use_bb(Generator<BasicBlock> blocks) {
 // benchmark's case): most instructions have plain accesses, and counting
 // them from their kinds skips building, walking and dropping their
 // annotation lists. Measured on the benchmark unit against
-// synthLevel1(annotate(..)), which classifies every instruction: 10% fewer
-// instructions under callgrind on its first 1.3 MB (145.0M against
-// 160.8M), and level 1 at 0.30 to 0.33 of the assembler's time against
-// 0.35 to 0.39 (medians of 31 pinned pairs, three sessions), where level
-// 1's target is 0.35.
+// synthLevel1(annotate(..)), which classifies every instruction: 11% fewer
+// instructions under callgrind on its first 1.3 MB (141.1M against
+// 159.1M); before the blocks went whole to this stage, 10% (145.0M
+// against 160.8M), and level 1 at 0.30 to 0.33 of the assembler's time
+// against 0.35 to 0.39 (medians of 31 pinned pairs, three sessions), where
+// level 1's target is 0.35.
 Generator<AsmLine> synthLevel1Unannotated(Generator<CountedBlock> blocks) {
     AccessKinds kinds;
     while (CountedBlock* b = blocks.pull()) {
