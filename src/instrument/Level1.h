@@ -27,10 +27,11 @@ const std::vector<Insn>& accessIncrement(AccessKind k);
 
 // Each block with the increment of its instruction count. A block goes on
 // whole to the stage that takes its lines one at a time (annotate or
-// synthLevel1Unannotated): every line yielded here instead, one stage more
-// that each line passes through, cost level 1 2.8% of its instructions on
-// the benchmark unit (1424.0M against 1384.4M under callgrind) and level 2
-// 2.2% (on its first 1.3 MB, 199.2M against 194.9M).
+// synthLevel1Unannotated). Every line yielded here instead, one stage more
+// that each line passes through, cost on the benchmark unit under callgrind
+// 2.8% of level 1's instructions (1424.3M against 1384.9M) and 2.2% of level
+// 2's (1961.1M against 1918.3M), and 3 to 5% of either's time (medians of 31
+// pinned pairs).
 Generator<CountedBlock> use_bb(Generator<BasicBlock> blocks);
 
 // Puts the increments in front of every instruction that accesses memory.
