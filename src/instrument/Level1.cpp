@@ -24,8 +24,8 @@ std::vector<Insn> incr64(std::int32_t n, const std::string& symbol) {
     out.push_back(Insn{DontAnnMe{}, Opcode::O_addl,
                        {OP_LIT{constOf(posNum(showInt(n)))}, OP_D{constOf(posName(symbol))}}});
     // The high word's operand is written number first (4+s): the peephole
-    // pass's pair test (isCounterIncrPair) recognises exactly this term
-    // order, so s+4 would keep the flags saves between adjacent increments.
+    // pass (counterHalfOf) recognises exactly this term order, so s+4 would
+    // keep the flags saves between adjacent increments.
     out.push_back(Insn{DontAnnMe{}, Opcode::O_adcl,
                        {opLitZero(), OP_D{Const{{posNum4(), posName(symbol)}}}}});
     out.push_back(insnPopfl());

@@ -13,7 +13,7 @@ namespace pellork {
 
 // pushfl; addl $n,s; adcl $0,4+s; popfl -- adds n to the 64-bit counter at s.
 // The adcl's operand is built with its terms in the order 4, s: the
-// peephole pass (isCounterIncrPair) recognises an increment by that form.
+// peephole pass (counterHalfOf) recognises an increment by that form.
 std::vector<Insn> incr64(std::int32_t n, const std::string& symbol);
 // The increments by one of the read counter, the write counter, and both.
 const std::vector<Insn>& incrReads();

@@ -29,7 +29,8 @@ public:
     void makeCalls(std::int32_t k) {
         const Real& r = std::get<Real>(held_.front().first);
         const Operand record = recordOperand(k);
-        restart();
+        made_.clear();
+        next_ = 0;
         forEachHookCall(r.insn, [&](AccessKind kind, std::int32_t size, const Operand& address) {
             for (Insn& i : hookCallInsns(kind, size, address, record))
                 made_.emplace_back(std::in_place_type<Real>, r.line, r.cc, std::move(i));
@@ -40,10 +41,6 @@ public:
     static Generator<AsmLine> table(CcTableBuilder& supplied) { return supplied.table(); }
 
 private:
-    void restart() {
-        made_.clear();
-        next_ = 0;
-    }
     std::deque<std::pair<AsmLine, bool>> held_;
     bool started_ = false;
     std::vector<AsmLine> made_;

@@ -18,7 +18,9 @@ namespace pellork {
 // Takes the whole cost-centre stage, handing `keep` each line with whether
 // it is instrumented, gathers the supplied cost centres and checks that
 // every instrumented instruction has its cost centre: what level 2 does
-// before its first line, whichever way it holds the program.
+// before its first line, whichever way it holds the program. A function of
+// its own, not part of level2Program's coroutine body: there its counts live
+// in the coroutine's frame, and level 2 ran 0.1% more instructions.
 template <class Keep>
 void holdLevel2Program(Generator<AsmLine>& ccs, CcTableBuilder& supplied, Keep keep) {
     std::size_t used = 0;

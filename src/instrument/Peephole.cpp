@@ -78,10 +78,6 @@ bool isCounterCarryOperands(const std::vector<Operand>& ops) {
     return hasToolPrefix(*adc.y) && *adc.z == "0" && *adc.f == "4";
 }
 
-bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next) {
-    return op == Opcode::O_addl && isCounterAddOperands(ops) && counterHalfOf(next) == CounterHalf::Carry;
-}
-
 PeepShape peepShapeOf(const Insn& i) {
     if (i.operands.empty()) {
         if (i.op == Opcode::O_popfl) return PeepShape::BarePopfl;
@@ -89,7 +85,6 @@ PeepShape peepShapeOf(const Insn& i) {
     }
     return PeepShape::Real;
 }
-
 
 namespace {
 

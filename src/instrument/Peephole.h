@@ -9,14 +9,6 @@
 
 namespace pellork {
 
-// Whether op with ops is the addl of a counter increment (addl $n,x) and next
-// its adcl (adcl $0,4+y), x and y beginning with "zorvane_". The adcl's
-// displacement must have exactly the terms 4 and y in that order, the form
-// incr64 (instrument/Level1.h) builds: an increment written y+4, the same
-// address, is not recognised and keeps its flags saves. Each half is a
-// property of its own instruction (counterHalfOf).
-bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next);
-
 // A six-line window: l1 l2 popfl pushfl l5 l6 with (l1,l2) and (l5,l6)
 // increment pairs loses its popfl and pushfl, and is examined again.
 Generator<AsmLine> peephole(Generator<AsmLine> lines);
@@ -30,9 +22,12 @@ enum class PeepShape : std::uint8_t { NotReal, Real, BarePopfl, BarePushfl };
 // The shape of a Real line with this instruction.
 PeepShape peepShapeOf(const Insn& i);
 
-// Which half of a counter increment an instruction is: its addl, its adcl,
-// or neither. An increment pair is an Add line directly followed by a Carry
-// line.
+// Which half of a counter increment an instruction is: its addl (addl $n,x),
+// its adcl (adcl $0,4+y), or neither, x and y beginning with "zorvane_". The
+// adcl's displacement must have exactly the terms 4 and y in that order, the
+// form incr64 (instrument/Level1.h) builds: an increment written y+4, the
+// same address, is not recognised and keeps its flags saves. An increment
+// pair is an Add line directly followed by a Carry line.
 enum class CounterHalf : std::uint8_t { None, Add, Carry };
 // Whether ops are those of a counter's addl, and of its adcl.
 bool isCounterAddOperands(const std::vector<Operand>& ops);

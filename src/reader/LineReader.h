@@ -33,20 +33,27 @@ private:
 // The lines of LineReader as strings.
 Generator<std::string> readLines(int fd);
 
-// Pairs the elements with start, start + 1, ... one at a time. The count
-// ends at the largest 32-bit integer; taking an element behind that ends
-// the run rather than dropping input silently.
+// Line numbers from start up (start above INT32_MIN), one per line taken.
+// The count ends at the largest 32-bit integer; taking a line behind that
+// ends the run rather than dropping input silently.
+class LineNumbers {
+public:
+    explicit LineNumbers(std::int32_t start) : last_(start - 1) {}
+    std::int32_t take() {
+        // Fixed output text (model/Failure.h).
+        if (last_ == INT32_MAX) bad("numberFrom: more than 2147483647 lines");
+        return ++last_;
+    }
+
+private:
+    std::int32_t last_;  // the number last given out
+};
+
+// Pairs the elements with start, start + 1, ... one at a time (LineNumbers).
 template <class T>
 Generator<std::pair<std::int32_t, T>> numberFrom(std::int32_t start, Generator<T> xs) {
-    std::int32_t n = start;
-    bool exhausted = false;
-    while (auto x = xs.pull()) {
-        // Fixed output text (model/Failure.h).
-        if (exhausted) bad("numberFrom: more than 2147483647 lines");
-        co_yield std::pair<std::int32_t, T>(n, std::move(*x));
-        if (n == INT32_MAX) exhausted = true;
-        else ++n;
-    }
+    LineNumbers numbers(start);
+    while (auto x = xs.pull()) co_yield std::pair<std::int32_t, T>(numbers.take(), std::move(*x));
 }
 
 }  // namespace pellork

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "model/Failure.h"
 #include "reader/FastInsn.h"
 #include "reader/LineReader.h"
 #include "reader/ParseStage.h"
@@ -38,18 +37,14 @@ AsmLine makeLine(Cut::Kind kind, std::int32_t n, std::string_view text) {
 Generator<AsmLine> readParsedLines(int fd) {
     LineReader in(fd);
     std::string_view line;
-    std::int32_t n = 1;
-    bool exhausted = false;  // line number 2147483647 has been given out
+    LineNumbers numbers(1);
     while (in.next(line)) {
-        // Fixed output text (model/Failure.h), the same as numberFrom's.
-        if (exhausted) bad("numberFrom: more than 2147483647 lines");
+        const std::int32_t n = numbers.take();
         Splitter split(line);
         while (auto c = split.next()) {
             AsmLine l = makeLine(c->kind, n, std::string_view(line.data() + c->begin, c->end - c->begin));
             co_yield std::move(l);
         }
-        if (n == INT32_MAX) exhausted = true;
-        else ++n;
     }
 }
 

@@ -10,6 +10,12 @@ using namespace pellork::testing;
 
 namespace {
 
+// Whether op with ops and next are an increment pair: a counter's addl
+// directly followed by its adcl.
+bool isCounterIncrPair(Opcode op, const std::vector<Operand>& ops, const Insn& next) {
+    return op == Opcode::O_addl && isCounterAddOperands(ops) && counterHalfOf(next) == CounterHalf::Carry;
+}
+
 std::vector<AsmLine> incrLines(std::int32_t n, const std::string& symbol, std::int32_t line = 1) {
     std::vector<AsmLine> out;
     for (const auto& i : incr64(n, symbol)) out.push_back(realLine(line, i));
